@@ -1,0 +1,59 @@
+// A picture the renderer can draw: its size is known at once, its pixels are decoded only when a
+// back end that shows pixels first draws it (headless runs never decode).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+// What a back end keeps for a texture (an SDL_Texture, say); released with the texture.
+class TextureHandle {
+public:
+    virtual ~TextureHandle() = default;
+};
+
+class Texture : public Ref {
+public:
+    // Reads the file's header only. nullptr (and a log line naming the file) when it is no picture.
+    static RefPtr<Texture> createWithFile(const std::string& fullPath);
+    // A texture of pixels made in memory (tests, generated pictures).
+    static RefPtr<Texture> createWithImage(Image image, const std::string& name = "<memory>");
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    const std::string& getPath() const { return path_; }
+    // Unique for the process's lifetime, never reused (back ends key their caches by it).
+    uint64_t getId() const { return id_; }
+
+    // The pixels: decoded from the file each call (the back end uploads and drops them), or the
+    // in-memory image. A decode failure logs once, naming the file.
+    std::optional<Image> loadPixels() const;
+
+    TextureHandle* getHandle() const { return handle_.get(); }
+    void setHandle(std::unique_ptr<TextureHandle> handle) const { handle_ = std::move(handle); }
+
+    // Smooth (linear) sampling by default; pixel art may ask for nearest.
+    void setAntiAlias(bool smooth) { smooth_ = smooth; }
+    bool isAntiAlias() const { return smooth_; }
+
+private:
+    Texture();
+
+    std::string path_;
+    int width_ = 0, height_ = 0;
+    uint64_t id_;
+    bool smooth_ = true;
+    std::optional<Image> memoryImage_;
+    mutable bool decodeFailed_ = false;
+    mutable std::unique_ptr<TextureHandle> handle_;
+};
+
+}  // namespace engine
