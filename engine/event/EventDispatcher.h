@@ -80,7 +80,6 @@ private:
     enum class Phase { Moved, Ended, Cancelled };
 
     std::vector<RefPtr<TouchListener>> orderForBegan() const;
-    bool isTargetReachable(const TouchListener* listener) const;
     void deliver(int id, Phase phase, const Vec2* designPoint);
     void unregister(TouchListener* listener);
 

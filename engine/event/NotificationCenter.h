@@ -39,10 +39,8 @@ private:
         bool removed = false;
     };
 
-    void sweep();
-
+    // Shared so that a post in progress keeps the observers it is calling alive.
     std::vector<std::shared_ptr<Observer>> observers_;
-    int postingDepth_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,10 @@
+// The one-touch-at-a-time listener's factory; the dispatcher does the rest.
+#include "engine/event/TouchListener.h"
+
+namespace engine {
+
+RefPtr<TouchListener> TouchListener::create() {
+    return RefPtr<TouchListener>(new TouchListener());
+}
+
+}  // namespace engine
