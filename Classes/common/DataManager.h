@@ -1,0 +1,152 @@
+// The one owner of the game's save keys: key patterns, stored encodings, defaults, and a flush
+// after every write. Everything lives in the director's preference store; nothing is cached here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/base/Ref.h"
+#include "engine/store/PreferenceStore.h"
+
+namespace common {
+
+class DataManager : public engine::Ref {
+public:
+    // Built on first use and kept for the process. The store is looked up on every call, so a
+    // director reset with a fresh store (tests, the QA driver) is picked up at once.
+    static DataManager* getInstance();
+
+    // The save store sits below the host bridge, so start-up wires these two to it.
+    using AnalyticsSink = std::function<void(const std::string& category, const std::string& action,
+                                             const std::string& label, int value)>;
+    static void setAnalyticsSink(AnalyticsSink sink);
+    static void setReleaseStatusSource(std::function<int()> source);
+
+    // Groups the writes of one player action (a kill: counters, time stamp, coins) into one store
+    // transaction with a single flush at the end. Nests; the outermost scope commits.
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        engine::PreferenceStore* store_;
+        std::optional<engine::PreferenceStore::Transaction> scope_;
+    };
+
+    // ---- coins and lifetime counters ----------------------------------------------------------
+    unsigned long long getCoin();
+    void setCoin(unsigned long long coin);
+    void addCoin(unsigned long long n);    // saturates at 2^64 - 1
+    void minusCoin(unsigned long long n);  // never below 0
+    int getCoinLength();
+
+    unsigned long long getTotalCoinCount();
+    void addTotalCoinCount(unsigned long long n);
+    unsigned long long getTotalTapCount();
+    void addTotalTapCount();
+
+    // ---- characters ---------------------------------------------------------------------------
+    double getPower(int id, long long defaultPower);
+    void setPower(int id, long double value);
+    double getPrevPower(int id, double defaultPower);
+    void setPrevPower(int id, long double value);
+    int getLevel(int id);
+    void setLevel(int id, int level);
+    int getEvolutionNo(int id);
+    void setEvolutionNo(int id, int evoNo);
+    unsigned long long getPrevCoin(int id, int defaultCoin);
+    void setPrevCoin(int id, unsigned long long coin);
+
+    // ---- the battle ---------------------------------------------------------------------------
+    double getEnemyHp();
+    void setEnemyHp(long double hp);
+    int getStage();
+    void nextStage();
+    int getStageEnemyKillCount();
+    void addStageEnemyKill();
+    void resetStageEnemyKillCount();
+    int getShopItemStatus(std::string_view itemId);
+    void setShopItemStatus(std::string_view itemId, int status);
+    int getSpAttackEnemyCount();
+    void setSpAttackEnemyCount(int count);
+
+    int getTotalKillCount();
+    void addTotalKillCount();
+    int getTotalBossKillCount();
+    void addTotalBossKillCount();
+    int getTotalEvolutionCount();
+    void addTotalEvolutionCount();
+    int getTotalSkillCount();
+    void addTotalSkillCount();
+    int getSkillCount(int skillId);
+    void addSkillCount(int skillId);
+
+    // ---- days and time stamps (stored as 32-bit ints, read back unsigned) -------------------------
+    int getTotalAppLaunch();
+    void addTotalAppLaunch();
+    bool isLaunchDay();
+    void setLaunchDay(bool counted);
+    int64_t getSnsShareLastTime();
+    void setSnsShareLastTime();
+    int64_t getEnemyKillTime();  // the current time when never written
+    void setEnemyKillTime();
+
+    // ---- quests and story ---------------------------------------------------------------------
+    bool isQuestCleared(std::string_view key, std::string_view condition);
+    void setQuestCleared(std::string_view key, std::string_view condition, bool cleared);
+    bool isQuestItemReceived(std::string_view key, std::string_view condition);
+    void setQuestItemReceived(std::string_view key, std::string_view condition, bool received);
+    bool isStoryLog(const std::string& storyKey);
+    void setStoryLog(const std::string& storyKey, bool seen);
+
+    // ---- switches and music -------------------------------------------------------------------
+    bool isBgmEnable();
+    void setBgmEnable(bool enabled);
+    bool isSeEnable();
+    void setSeEnable(bool enabled);
+    bool isNotificationEnable();
+    void setNotificationEnable(bool enabled);
+    std::string getPlayingBgmPath();
+    void setPlayingBgmPath(std::string_view path);
+
+    bool isAppStatusInReview();
+
+    // ---- the stored encodings -----------------------------------------------------------------
+    static std::string longLongToString(unsigned long long value);
+    // Fixed point with six decimals; the text is as long as the value needs.
+    static std::string longDoubleToString(long double value);
+    // Leading decimal digits (blanks skipped); anything else reads 0, too many digits saturate.
+    static unsigned long long parseUnsigned(std::string_view text);
+
+    // ---- raw keys ------------------------------------------------------------------------------
+    // For the few keys other classes keep in the same store (skill recovery, the level-up price
+    // cache, the review flag): defaults, flush and transaction rules as for the keys above.
+    int readInt(const std::string& key, int defaultValue);
+    void writeInt(const std::string& key, int value);
+    bool readBool(const std::string& key, bool defaultValue);
+    void writeBool(const std::string& key, bool value);
+    std::string readText(const std::string& key, const std::string& defaultValue);
+    void writeText(const std::string& key, const std::string& value);
+
+private:
+    DataManager() = default;
+
+    static engine::PreferenceStore* store();
+    static void flushAfterWrite(engine::PreferenceStore& store);
+    void addOne(const std::string& key);
+    void writeStamp(const std::string& key, int64_t stamp);
+    int64_t readStamp(const std::string& key, int64_t defaultStamp);
+    unsigned long long readUnsigned(const std::string& key, const char* defaultText);
+    void writeUnsigned(const std::string& key, unsigned long long value);
+    static std::string pairText(std::string_view key, std::string_view condition);
+
+    static int transactionDepth_;
+};
+
+}  // namespace common

@@ -1,0 +1,23 @@
+// Between the game and the audio player: sound names to files, the player's music and effect
+// switches, and the track now playing, so asking again for it does not restart it.
+#pragma once
+
+#include "engine/base/Value.h"
+
+namespace common {
+
+class Sounds {
+public:
+    static void preload();
+    // Files as text values: unknown music names give the main game track, unknown effects "".
+    static engine::Value getBgmPath(const char* name);
+    static engine::Value getSePath(const char* name);
+
+    static void playBgm(const char* path, bool loop);
+    static void stopBgm();
+    static void playSE(const char* path);
+    static void preloadSe(const char* path);
+    static void setSeVolume(float volume);
+};
+
+}  // namespace common
