@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <type_traits>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -39,7 +39,12 @@ void resample(const T* in, std::size_t inFrames, T* out, std::size_t outFrames, 
         for (int c = 0; c < channels; ++c) {
             double a = in[left * channels + c];
             double b = in[right * channels + c];
-            out[i * channels + c] = static_cast<T>(a + (b - a) * t);
+            double value = a + (b - a) * t;
+            if constexpr (std::is_integral_v<T>) {
+                out[i * channels + c] = static_cast<T>(std::lround(value));
+            } else {
+                out[i * channels + c] = static_cast<T>(value);
+            }
         }
     }
 }
