@@ -3,10 +3,12 @@
 
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/BMFontReader.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -25,6 +27,10 @@ public:
     Texture* getPage(int page) const;
     const std::string& getName() const { return name_; }
 
+    // The picture of a glyph as a frame of its page (made once per glyph); nullptr when the font
+    // lacks the glyph or it has no picture (a space).
+    SpriteFrame* frameFor(char32_t codePoint);
+
     // A code point the font lacks: logged once per font and code point, then skipped.
     void reportMissingGlyph(char32_t codePoint);
 
@@ -35,6 +41,7 @@ private:
     std::vector<RefPtr<Texture>> pages_;
     std::string name_;
     std::set<char32_t> reportedMissing_;
+    std::unordered_map<char32_t, RefPtr<SpriteFrame>> frames_;
 };
 
 }  // namespace engine

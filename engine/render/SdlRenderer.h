@@ -46,6 +46,7 @@ private:
     SDL_Renderer* renderer_;
     bool ownsWindow_;
     bool present_ = true;
+    bool clipEmpty_ = false;
     std::shared_ptr<State> state_;
     std::vector<int> indices_;
 };
