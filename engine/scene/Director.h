@@ -49,6 +49,7 @@ private:
 // that virtual time advances (tests and the headless driver).
 class WallClock {
 public:
+    // Seconds since the Unix epoch.
     int64_t now() const;
     void setFixed(int64_t epochSeconds) {
         fixed_ = true;
@@ -73,7 +74,8 @@ public:
 
     // ---- scenes ---------------------------------------------------------------------------------
     void runWithScene(RefPtr<Scene> scene);
-    // Takes effect at the start of the next frame: the old scene exits, the new one enters.
+    // Takes effect at the start of the next frame, before its schedules: the old scene exits and is
+    // cleaned up, the new one enters. The first scene given to runWithScene enters at once.
     void replaceScene(RefPtr<Scene> scene);
     Scene* getRunningScene() const { return runningScene_.get(); }
     // Ends the program's loop (the desktop program watches it).
@@ -81,11 +83,19 @@ public:
     bool isEnded() const { return ended_; }
 
     // ---- the frame loop -----------------------------------------------------------------------
-    // One frame of dt seconds: tasks, schedules, actions, scene swap, then drawing if a renderer is set.
+    // One frame of dt seconds: posted tasks, a pending scene swap, schedules, actions, then drawing
+    // if a renderer is set. The wall clock's virtual time advances by dt, paused or not.
     void mainLoop(float dt);
     // Draws the running scene now (screenshots); mainLoop draws only when drawing is enabled.
     void drawScene();
     void setDrawingEnabled(bool enabled) { drawingEnabled_ = enabled; }
+    bool isDrawingEnabled() const { return drawingEnabled_; }
+    void setClearColor(Color4B color) { clearColor_ = color; }
+    // The frame interval the desktop program aims for (seconds).
+    void setAnimationInterval(double seconds) {
+        animationInterval_ = seconds > 0 ? seconds : animationInterval_;
+    }
+    double getAnimationInterval() const { return animationInterval_; }
     // Paused: mainLoop still runs posted tasks but no schedules, actions or drawing.
     void pause() { paused_ = true; }
     void resume() { paused_ = false; }
@@ -104,6 +114,13 @@ public:
     Size getWinSize() const { return winSize_; }
     Size getVisibleSize() const { return visibleSize_; }
     Vec2 getVisibleOrigin() const { return visibleOrigin_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    Size getDesignResolutionSize() const { return designSize_; }
+    // Frame pixels per design point.
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    void setContentScaleFactor(float factor) { contentScaleFactor_ = factor > 0 ? factor : 1; }
+    float getContentScaleFactor() const { return contentScaleFactor_; }
     // Frame pixels (origin top-left, y down) to design points (origin bottom-left, y up), and back.
     Vec2 convertToGL(Vec2 framePoint) const;
     Vec2 convertToFrame(Vec2 designPoint) const;
@@ -131,12 +148,18 @@ public:
 private:
     Director();
     void swapScene();
+    void updateResolution();
+    // Releases the scenes and everything that could hold a node while this is still the instance.
+    void shutdown();
 
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
     bool ended_ = false;
     bool paused_ = false;
     bool drawingEnabled_ = true;
+    Color4B clearColor_{0, 0, 0, 255};
+    double animationInterval_ = 1.0 / 60;
+    float contentScaleFactor_ = 1;
     uint64_t totalFrames_ = 0;
     double totalTime_ = 0;
 

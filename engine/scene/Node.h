@@ -102,6 +102,8 @@ public:
     // Called by the parent when its displayed colour or opacity changes.
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);
+    // Hook for nodes that bake the displayed colour into their vertices.
+    virtual void updateColor() {}
 
     // ---- transforms ---------------------------------------------------------------------------
     AffineTransform getNodeToParentTransform() const;
@@ -128,6 +130,7 @@ public:
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
 
@@ -140,11 +143,15 @@ public:
     void unscheduleUpdate();
     virtual void update(float dt) {}
     void schedule(ScheduleCallback callback, float interval, const std::string& key);
-    void schedule(ScheduleCallback callback, float interval, unsigned repeat, float delay, const std::string& key);
+    void schedule(ScheduleCallback callback, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void scheduleOnce(ScheduleCallback callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
     void unscheduleAllCallbacks();
+    // Holds or lets go of this node's actions and schedules (onEnter and onExit call these).
+    void pause();
+    void resume();
 
     // ---- drawing ------------------------------------------------------------------------------
     // visit draws this subtree: children with z < 0, then the node itself, then the rest.
@@ -159,8 +166,14 @@ public:
     // Order of insertion among siblings (for the touch order of equal z).
     unsigned getOrderOfArrival() const { return orderOfArrival_; }
 
+    // Nodes alive in the process (leak checks in long runs).
+    static size_t getLiveNodeCount();
+
 protected:
     void sortChildrenIfNeeded() const;
+    void updateCascadeOpacity();
+    void updateCascadeColor();
+    void detachChild(Node* child, bool cleanup);
 
     Node* parent_ = nullptr;
     mutable std::vector<RefPtr<Node>> children_;
@@ -178,6 +191,7 @@ protected:
     bool ignoreAnchor_ = false;
     bool visible_ = true;
     bool running_ = false;
+    bool transitionFinished_ = false;
 
     uint8_t realOpacity_ = 255, displayedOpacity_ = 255;
     Color3B realColor_, displayedColor_;

@@ -1,0 +1,56 @@
+// Runs every node's actions once a frame. It does not own the nodes: a node's clean-up or
+// destruction removes its actions, so no action outlives its node.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // Starts the action on target; a paused target's actions wait for resumeTarget.
+    void addAction(RefPtr<Action> action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    void removeAllActionsFromTarget(Node* target);
+    void removeAllActions();
+
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Every running action of every node (leak checks in long runs).
+    size_t getNumberOfRunningActions() const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+
+    // Steps every action of every unpaused target by dt. Actions added during the update start
+    // stepping in the next frame; actions and nodes removed during it are skipped safely.
+    void update(float dt);
+
+private:
+    struct Element;
+    Element* find(const Node* target) const;
+    void detach(Element* element);
+    void compact();
+
+    std::vector<std::unique_ptr<Element>> elements_;  // in order of each target's first action
+    std::unordered_map<const Node*, Element*> byTarget_;
+    bool updating_ = false;
+    bool needsCompaction_ = false;
+};
+
+}  // namespace engine

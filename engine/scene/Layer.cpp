@@ -1,0 +1,18 @@
+// A layer takes the window's size when it is made.
+#include "engine/scene/Layer.h"
+
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+RefPtr<Layer> Layer::create() {
+    return makeRef<Layer>();
+}
+
+Layer::Layer() {
+    ignoreAnchor_ = true;
+    anchorPoint_ = {0.5f, 0.5f};
+    setContentSize(Director::getInstance()->getWinSize());
+}
+
+}  // namespace engine
