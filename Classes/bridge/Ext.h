@@ -1,0 +1,33 @@
+// The game's calls into its host: local notifications, analytics, opening a URL and sharing, each a
+// static method of the host activity class. A host without the method makes the call a no-op.
+#pragma once
+
+namespace Ext {
+
+namespace LocalNotification {
+// Shows text seconds from now as local notification id, replacing one of the same id.
+void show(const char* text, int seconds, int id);
+void cancel(int id);
+}  // namespace LocalNotification
+
+namespace GoogleAnalytics {
+void trackView(const char* name);
+// value is accepted for the callers' sake but the host's event has no value.
+void trackEvent(const char* category, const char* action, const char* label, int value);
+}  // namespace GoogleAnalytics
+
+namespace OpenUrl {
+void show(const char* url);
+}  // namespace OpenUrl
+
+namespace SnsShare {
+// With a picture: the host's share screen of the app named by its package.
+void showTweetDialog(const char* text, const char* imagePath);
+void showFbDialog(const char* text, const char* imagePath);
+void showLineDialog(const char* text, const char* imagePath);
+// Text only.
+void showFbDialog(const char* text);
+void showLineDialog(const char* text);
+}  // namespace SnsShare
+
+}  // namespace Ext
