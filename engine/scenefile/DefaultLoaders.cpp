@@ -5,6 +5,8 @@
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/scenefile/NodeLoaderLibrary.h"
 #include "engine/scenefile/SceneReader.h"
@@ -20,6 +22,22 @@ bool setPicture(Sprite& sprite, const std::string& picture) {
 
 NodeLoader nodeLoader() {
     return {[](const nlohmann::json&, SceneReadContext&) { return Node::create(); }, nullptr};
+}
+
+NodeLoader layerLoader() {
+    return {[](const nlohmann::json&, SceneReadContext&) { return RefPtr<Node>(Layer::create()); }, nullptr};
+}
+
+// The fill comes from `color` and `opacity`; without a `size` the layer covers its parent.
+NodeLoader layerColorLoader() {
+    return {[](const nlohmann::json&, SceneReadContext& context) {
+                return RefPtr<Node>(
+                    LayerColor::create({0, 0, 0, 255}, context.parentSize.width, context.parentSize.height));
+            },
+            [](Node& node, const nlohmann::json& object, SceneReadContext& context) {
+                node.setContentSize(context.parentSize);
+                node.setColor(context.color(object, "color", Color3B::BLACK));
+            }};
 }
 
 NodeLoader spriteLoader() {
@@ -103,6 +121,8 @@ void loadSpriteSheet(const std::string& plistPath) {
 NodeLoaderLibrary NodeLoaderLibrary::withDefaults() {
     NodeLoaderLibrary library;
     library.registerClass("Node", nodeLoader());
+    library.registerClass("Layer", layerLoader());
+    library.registerClass("LayerColor", layerColorLoader());
     library.registerClass("Sprite", spriteLoader());
     library.registerClass("Label", labelLoader());
     library.registerClass("ProgressTimer", progressLoader());

@@ -1,0 +1,172 @@
+// Scene files: the tree, members and callbacks reaching their owners, layout corners, timelines
+// with the delegate, and broken files reported with the place.
+#include <gtest/gtest.h>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scenefile/SceneReader.h"
+
+using namespace engine;
+
+namespace {
+
+class Dialog : public Layer,
+               public MemberAssigner,
+               public SelectorResolver,
+               public NodeLoadedListener,
+               public TimelineDelegate {
+public:
+    bool onAssignMember(Ref*, const std::string& name, Node* node) override {
+        if (name == "messageLabel") {
+            messageLabel = dynamic_cast<Label*>(node);
+            return messageLabel != nullptr;
+        }
+        if (name == "title") {
+            title = node;
+            return true;
+        }
+        return false;
+    }
+    SceneCallback onResolveControlSelector(Ref*, const std::string& name) override {
+        if (name == "onClose") return [this](Ref*) { ++closes; };
+        if (name == "onHalfway") return [this](Ref*) { ++halfways; };
+        return {};
+    }
+    void onNodeLoaded(Node*) override { loaded = true; }
+    void completedAnimationSequenceNamed(const std::string& name) override { completed.push_back(name); }
+
+    RefPtr<Label> messageLabel;
+    RefPtr<Node> title;
+    int closes = 0, halfways = 0;
+    bool loaded = false;
+    std::vector<std::string> completed;
+};
+
+class SceneReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::reset();
+        FileUtils::reset();
+        FileUtils::getInstance()->addSearchPath(MT_SOURCE_DIR "/Resources");
+        library.registerCustomClass("Dialog", [] { return RefPtr<Node>(makeRef<Dialog>()); });
+    }
+    void TearDown() override { setLogSink(nullptr); }
+
+    NodeLoaderLibrary library = NodeLoaderLibrary::withDefaults();
+};
+
+const char* kDialog = R"({
+  "format": "mt-scene/1",
+  "atlases": ["ccbResources/MainGame/commons.plist"],
+  "root": { "class": "Layer", "customClass": "Dialog", "size": "parent", "children": [
+    { "class": "Sprite", "id": "base", "frame": "dialog/base.png", "position": [320, 568], "children": [
+      { "class": "Label", "member": "messageLabel", "text": "こんにちは", "alignment": "center" } ] },
+    { "class": "Node", "id": "title", "member": "title", "corner": "topLeft", "position": [20, 100] },
+    { "class": "Node", "name": "percent", "percent": true, "position": [0.5, 0.25] } ] },
+  "timelines": [
+    { "name": "Default Timeline", "duration": 1.0, "next": "Loop",
+      "tracks": [ { "node": "title", "property": "opacity", "keys": [ { "time": 0, "value": 0 }, { "time": 1, "value": 255 } ] } ],
+      "callbacks": [ { "time": 0.5, "name": "onHalfway" } ] },
+    { "name": "Loop", "duration": 0.5,
+      "tracks": [ { "node": "title", "property": "visible", "keys": [ { "time": 0, "value": false }, { "time": 0.25, "value": true } ] } ] } ],
+  "autoPlay": "Default Timeline"
+})";
+
+TEST_F(SceneReaderTest, BuildsTreeAndBindsMembersToTheCustomClass) {
+    SceneReader reader(library);
+    RefPtr<Node> root = reader.readNodeGraphFromString(kDialog, "Dialog.ccbi");
+    ASSERT_TRUE(root) << reader.getLastError();
+    auto* dialog = dynamic_cast<Dialog*>(root.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->loaded);
+    ASSERT_TRUE(dialog->messageLabel);
+    EXPECT_EQ(dialog->messageLabel->getString(), "こんにちは");
+    ASSERT_TRUE(dialog->title);
+
+    Size win = Director::getInstance()->getWinSize();
+    EXPECT_EQ(root->getContentSize(), win);
+    // topLeft keeps the distance to the top edge; percent places by the parent's size.
+    EXPECT_FLOAT_EQ(dialog->title->getPositionY(), win.height - 100);
+    Node* percent = root->getChildByName("percent");
+    ASSERT_NE(percent, nullptr);
+    EXPECT_FLOAT_EQ(percent->getPositionX(), win.width * 0.5f);
+    EXPECT_FLOAT_EQ(percent->getPositionY(), win.height * 0.25f);
+}
+
+TEST_F(SceneReaderTest, TimelinesAnimateFireCallbacksAndTellTheDelegate) {
+    SceneReader reader(library);
+    RefPtr<Node> root = reader.readNodeGraphFromString(kDialog, "Dialog.ccbi");
+    ASSERT_TRUE(root) << reader.getLastError();
+    auto* dialog = dynamic_cast<Dialog*>(root.get());
+    RefPtr<TimelineManager> timelines = reader.getTimelineManager();
+    ASSERT_TRUE(timelines);
+    timelines->setDelegate(dialog);
+    EXPECT_EQ(timelines->getRunningSequenceName(), "Default Timeline");
+    EXPECT_EQ(dialog->title->getOpacity(), 0);
+
+    RefPtr<Scene> scene = Scene::create();
+    scene->addChild(root);
+    Director::getInstance()->runWithScene(scene);
+    for (int i = 0; i < 30; ++i) Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_NEAR(dialog->title->getOpacity(), 127, 6);
+    EXPECT_EQ(dialog->halfways, 1);
+    for (int i = 0; i < 35; ++i) Director::getInstance()->mainLoop(1.0f / 60);
+    ASSERT_EQ(dialog->completed.size(), 1u);
+    EXPECT_EQ(dialog->completed[0], "Default Timeline");
+    EXPECT_EQ(timelines->getRunningSequenceName(), "Loop");
+    EXPECT_FALSE(dialog->title->isVisible());  // steps at keys, no fading between
+    for (int i = 0; i < 20; ++i) Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_TRUE(dialog->title->isVisible());
+    EXPECT_EQ(dialog->halfways, 1);
+}
+
+TEST_F(SceneReaderTest, BrokenFilesNameTheFileAndPlace) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    } cases[] = {
+        {"{", "Broken.ccbi: line 1, column 2: not valid JSON"},
+        {R"({"format":"other","root":{}})", "Broken.ccbi: format: expected \"mt-scene/1\""},
+        {R"({"format":"mt-scene/1"})", "Broken.ccbi: document: missing \"root\""},
+        {R"({"format":"mt-scene/1","root":{"class":"Blob"}})",
+         "Broken.ccbi: root.class: unknown class \"Blob\""},
+        {R"({"format":"mt-scene/1","root":{"class":"Node","children":[{"class":"Node","position":[1]}]}})",
+         "Broken.ccbi: root.children[0].position: expected [x, y]"},
+        {R"({"format":"mt-scene/1","root":{"class":"Node","customClass":"Missing"}})",
+         "Broken.ccbi: root.customClass: no loader registered for \"Missing\""},
+        {R"({"format":"mt-scene/1","root":{"class":"Sprite","frame":"no-such-frame.png"}})",
+         "Broken.ccbi: root.frame: no loaded sprite sheet has the frame \"no-such-frame.png\""},
+        {R"({"format":"mt-scene/1","root":{"class":"Node","id":"a"},"timelines":[{"name":"T","duration":1,"tracks":[{"node":"b","property":"opacity","keys":[{"time":0,"value":1}]}]}]})",
+         "Broken.ccbi: timelines[0].tracks[0].node: no node with id \"b\""},
+        {R"({"format":"mt-scene/1","root":{"class":"Node"},"autoPlay":"Nope"})",
+         "Broken.ccbi: autoPlay: no timeline named \"Nope\""},
+    };
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    for (const auto& c : cases) {
+        SceneReader reader(library);
+        EXPECT_FALSE(reader.readNodeGraphFromString(c.json, "Broken.ccbi")) << c.json;
+        EXPECT_EQ(reader.getLastError(), c.expected) << c.json;
+        EXPECT_FALSE(reader.getTimelineManager());
+    }
+    EXPECT_FALSE(lines.empty());
+}
+
+TEST_F(SceneReaderTest, DeepNestingIsRefusedNotRecursedForever) {
+    std::string json = R"({"format":"mt-scene/1","root":)";
+    for (int i = 0; i < 200; ++i) json += R"({"class":"Node","children":[)";
+    json += R"({"class":"Node"})";
+    for (int i = 0; i < 200; ++i) json += "]}";
+    json += "}";
+    setLogSink([](const std::string&) {});
+    SceneReader reader(library);
+    EXPECT_FALSE(reader.readNodeGraphFromString(json, "Deep.ccbi"));
+    EXPECT_NE(reader.getLastError().find("nested too deeply"), std::string::npos);
+}
+
+}  // namespace
