@@ -1,0 +1,57 @@
+// The id comes from the system's entropy, not the game's random source: it must differ between
+// installations even when a test or the driver seeds the game.
+#include "DesktopIdentity.h"
+
+#include <cstdio>
+#include <random>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+constexpr size_t kIdLength = 32;
+
+bool isId(const std::string& text) {
+    if (text.size() != kIdLength) return false;
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+std::string makeId() {
+    std::random_device entropy;
+    std::string id;
+    static const char* kHex = "0123456789abcdef";
+    while (id.size() < kIdLength) {
+        uint32_t bits = entropy();
+        for (int i = 0; i < 8 && id.size() < kIdLength; ++i, bits >>= 4) id += kHex[bits & 0xF];
+    }
+    return id;
+}
+
+}  // namespace
+
+std::string DesktopIdentity::uniqueId() {
+    if (!cached_.empty()) return cached_;
+    auto* files = engine::FileUtils::getInstance();
+    if (files->isFileExist(path_)) {
+        std::string stored = files->getStringFromFile(path_).value_or("");
+        while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.pop_back();
+        if (isId(stored)) return cached_ = stored;
+        std::string aside = path_ + ".broken";
+        std::rename(path_.c_str(), aside.c_str());
+        engine::log("%s: not an installation id; moved aside to %s and made a new one", path_.c_str(),
+                    aside.c_str());
+    }
+    std::string id = makeId();
+    if (!files->writeStringToFile(id + "\n", path_)) {
+        engine::log("%s: the installation id could not be kept; it will change next launch", path_.c_str());
+    }
+    return cached_ = id;
+}
+
+std::string DesktopIdentity::versionNo() {
+    return MT_VERSION;
+}

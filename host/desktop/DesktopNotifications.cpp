@@ -1,0 +1,90 @@
+// The schedule file is {"notifications": [{"id", "text", "due"}]}, written atomically on every change.
+#include "DesktopNotifications.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+constexpr const char* kTitle = "ミケトルーパーズ";
+
+}  // namespace
+
+DesktopNotifications::DesktopNotifications(std::string path, Launch launch, bool notifierAvailable)
+    : path_(std::move(path)), launch_(std::move(launch)), notifierAvailable_(notifierAvailable) {
+    load();
+}
+
+void DesktopNotifications::show(const std::string& text, int seconds, int id, int64_t now) {
+    cancel(id);
+    entries_.push_back({id, text, now + seconds});
+    save();
+    engine::log("desktop: notification %d in %d seconds", id, seconds);
+}
+
+void DesktopNotifications::cancel(int id) {
+    auto before = entries_.size();
+    std::erase_if(entries_, [id](const Entry& entry) { return entry.id == id; });
+    if (entries_.size() != before) save();
+}
+
+int DesktopNotifications::showDue(int64_t now) {
+    std::vector<Entry> due;
+    for (const auto& entry : entries_) {
+        if (entry.due <= now) due.push_back(entry);
+    }
+    if (due.empty()) return 0;
+    std::erase_if(entries_, [now](const Entry& entry) { return entry.due <= now; });
+    save();
+    for (const auto& entry : due) {
+        engine::log("desktop: notification %d: %s", entry.id, entry.text.c_str());
+        // "--" ends the options: a text starting with '-' is shown, not read as an option.
+        if (notifierAvailable_ && launch_) launch_({"notify-send", "--", kTitle, entry.text});
+    }
+    return static_cast<int>(due.size());
+}
+
+void DesktopNotifications::load() {
+    auto* files = engine::FileUtils::getInstance();
+    if (!files->isFileExist(path_)) return;
+    auto text = files->getStringFromFile(path_);
+    nlohmann::json root = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    std::string problem;
+    if (root.is_discarded() || !root.is_object() || !root.contains("notifications") ||
+        !root["notifications"].is_array()) {
+        problem = "not a schedule";
+    } else {
+        for (const auto& item : root["notifications"]) {
+            if (!item.is_object() || !item.contains("id") || !item["id"].is_number_integer() ||
+                !item.contains("text") || !item["text"].is_string() || !item.contains("due") ||
+                !item["due"].is_number_integer()) {
+                problem = "an entry without a whole-number id, a text and a whole-number due time";
+                break;
+            }
+            entries_.push_back(
+                {item["id"].get<int>(), item["text"].get<std::string>(), item["due"].get<int64_t>()});
+        }
+    }
+    if (problem.empty()) return;
+    entries_.clear();
+    std::string aside = path_ + ".broken";
+    bool moved = std::rename(path_.c_str(), aside.c_str()) == 0;
+    // A file that stays in place is never written over.
+    keepsFile_ = !moved;
+    engine::log("%s: %s; %s, starting an empty schedule", path_.c_str(), problem.c_str(),
+                moved ? ("moved aside to " + aside).c_str() : "could not move it aside");
+}
+
+void DesktopNotifications::save() const {
+    if (keepsFile_) return;
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& entry : entries_)
+        list.push_back({{"id", entry.id}, {"text", entry.text}, {"due", entry.due}});
+    nlohmann::json root = {{"notifications", list}};
+    engine::FileUtils::getInstance()->writeStringToFile(
+        root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", path_);
+}

@@ -1,0 +1,39 @@
+// The video's end is a once-only director schedule: it pauses with the frame loop and runs in
+// virtual time under the tests and the headless driver.
+#include "DesktopRewardVideo.h"
+
+#include "bridge/Settings.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scheduler.h"
+
+namespace {
+
+constexpr const char* kScheduleKey = "desktop_reward_video";
+
+}  // namespace
+
+DesktopRewardVideo::~DesktopRewardVideo() {
+    engine::Director::getInstance()->getScheduler().unscheduleAllForTarget(this);
+}
+
+bool DesktopRewardVideo::canShowVideo() const {
+    return bridge::Settings::getInstance().desktopVideoReady && !playing_;
+}
+
+void DesktopRewardVideo::showVideo() {
+    if (!canShowVideo()) {
+        engine::log("desktop: no reward video ready");
+        return;
+    }
+    playing_ = true;
+    auto seconds = static_cast<float>(bridge::Settings::getInstance().desktopVideoSeconds);
+    engine::log("desktop: reward video playing for %.1f seconds", seconds);
+    engine::Director::getInstance()->getScheduler().schedule(
+        [this](float) {
+            playing_ = false;
+            engine::log("desktop: reward video watched to the end");
+            if (finished_) finished_();
+        },
+        this, 0, 0, seconds, false, kScheduleKey);
+}

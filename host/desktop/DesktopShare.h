@@ -1,0 +1,28 @@
+// Sharing on the desktop: the chosen service's share page opens in the browser with the text
+// filled in. A picture cannot go through a web page, so it is only logged.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "DesktopOpener.h"
+
+class DesktopShare {
+public:
+    explicit DesktopShare(DesktopOpener& opener) : opener_(opener) {}
+
+    // target: an app's package ("com.twitter") or a short key ("line.android").
+    void snsPost(const std::string& text, const std::string& imagePath, const std::string& target);
+    void showShareDialog(const std::string& text, const std::string& target);
+
+    // "twitter", "facebook" or "line" for a target; nullopt for one the desktop cannot serve.
+    static std::optional<std::string> serviceFor(const std::string& target);
+    // The share page of service with {text} and {link} filled in and encoded; nullopt when the
+    // settings have no page for it.
+    static std::optional<std::string> sharePage(const std::string& service, const std::string& text);
+
+private:
+    void share(const std::string& text, const std::string& target);
+
+    DesktopOpener& opener_;
+};
