@@ -19,7 +19,12 @@ public:
     // Opens (or creates) the store at path. A file that cannot be opened as a store is moved aside
     // to "<path>.broken-<stamp>" (never deleted), a log line says so, and a fresh store is started;
     // movedAsidePath() then names the old file so the game can tell the player.
+    // A store that cannot be used at all (the folder is not writable, another running copy of the
+    // game holds it) falls back to memory: the game runs, isPersistent() is false, the log says why.
+    // The file is locked for this process while the store is open; open it once per process.
     static std::unique_ptr<PreferenceStore> open(const std::string& path);
+    // A store that keeps nothing after it is closed (tests, tools).
+    static std::unique_ptr<PreferenceStore> openInMemory();
     ~PreferenceStore();
 
     bool getBool(const std::string& key, bool defaultValue = false) const;
@@ -36,11 +41,14 @@ public:
     void setString(const std::string& key, const std::string& value);
     void remove(const std::string& key);
 
-    // Makes every write so far durable. Outside a transaction each set is already committed;
-    // flush is where a crash-safe checkpoint happens.
+    // A set outside a transaction is committed before it returns, and a transaction when its
+    // outermost scope ends, so a process killed afterwards keeps the write. Commits are not synced
+    // to the disk one by one (a power cut may lose the last few, never leave a torn store); flush
+    // is the game's "write it now" call and has nothing left to do but keep the log short.
     void flush();
 
     // One player action's writes: all of them survive a crash, or none. Nests; the outermost commits.
+    // A write that fails inside the scope drops the whole scope's writes.
     class Transaction {
     public:
         explicit Transaction(PreferenceStore& store);
@@ -56,13 +64,16 @@ public:
     std::vector<std::pair<std::string, std::string>> entries() const;
 
     const std::string& path() const { return path_; }
+    bool isPersistent() const { return persistent_; }
     const std::optional<std::string>& movedAsidePath() const { return movedAside_; }
 
 private:
-    PreferenceStore() = default;
+    PreferenceStore();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string path_;
+    bool persistent_ = false;
     std::optional<std::string> movedAside_;
 };
 

@@ -1,0 +1,371 @@
+// The preference store on a real SQLite file: typed values, conversions between types, keys that
+// look like SQL, transactions, and what happens to a store file that cannot be used.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "StoreTestSupport.h"
+#include "engine/store/PreferenceStore.h"
+
+using engine::PreferenceStore;
+using storetest::LogCapture;
+using storetest::runInChild;
+using storetest::ScratchDir;
+
+namespace {
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+}  // namespace
+
+TEST(PreferenceStore, TypedValuesSurviveReopen) {
+    ScratchDir dir;
+    std::string path = dir.file("save.db");
+    {
+        auto store = PreferenceStore::open(path);
+        ASSERT_TRUE(store->isPersistent());
+        store->setBool("sound", true);
+        store->setBool("muted", false);
+        store->setInt("stage", 42);
+        store->setInt("lowest", INT32_MIN);
+        store->setFloat("volume", 0.1f);
+        store->setDouble("power", 1234567.891011);
+        store->setString("coin", "18446744073709551615");
+        store->setString("stage", "overwritten with a text");
+        store->flush();
+    }
+    auto store = PreferenceStore::open(path);
+    EXPECT_FALSE(store->movedAsidePath());
+    EXPECT_TRUE(store->getBool("sound"));
+    EXPECT_FALSE(store->getBool("muted", true));
+    EXPECT_EQ(store->getInt("lowest"), INT32_MIN);
+    EXPECT_EQ(store->getFloat("volume"), 0.1f);
+    EXPECT_EQ(store->getDouble("power"), 1234567.891011);
+    EXPECT_EQ(store->getString("coin"), "18446744073709551615");
+    EXPECT_EQ(store->getString("stage"), "overwritten with a text");
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"coin", "18446744073709551615"},
+        {"lowest", "-2147483648"},
+        {"muted", "false"},
+        {"power", "1234567.891011"},
+        {"sound", "true"},
+        {"stage", "overwritten with a text"},
+        {"volume", "0.1"},
+    };
+    EXPECT_EQ(store->entries(), expected);
+    store.reset();
+    EXPECT_EQ(storetest::integrityCheck(path), "ok");
+}
+
+TEST(PreferenceStore, ReadsConvertBetweenTypesLikeTheCLibrary) {
+    auto store = PreferenceStore::openInMemory();
+    store->setString("digits", "12abc");
+    store->setString("exponent", "1.5e3");
+    store->setString("word", "true");
+    store->setString("junk", "abc");
+    store->setInt("int", 7);
+    store->setDouble("real", -2.75);
+    store->setBool("flag", true);
+    store->setFloat("float", 0.1f);
+
+    struct Case {
+        const char* key;
+        int asInt;
+        double asDouble;
+        bool asBool;
+        const char* asString;
+    };
+    const Case cases[] = {
+        {"digits", 12, 12, true, "12abc"}, {"exponent", 1, 1500, true, "1.5e3"},
+        {"word", 0, 0, true, "true"},      {"junk", 0, 0, false, "abc"},
+        {"int", 7, 7, true, "7"},          {"real", -2, -2.75, true, "-2.75"},
+        {"flag", 1, 1, true, "true"},      {"float", 0, static_cast<double>(0.1f), true, "0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store->getInt(c.key, -1), c.asInt);
+        EXPECT_EQ(store->getDouble(c.key, -1), c.asDouble);
+        EXPECT_EQ(store->getBool(c.key, !c.asBool), c.asBool);
+        EXPECT_EQ(store->getString(c.key, "default"), c.asString);
+    }
+    // A missing key reads its default, whatever the type.
+    EXPECT_EQ(store->getInt("missing", 5), 5);
+    EXPECT_EQ(store->getFloat("missing", 2.5f), 2.5f);
+    EXPECT_EQ(store->getDouble("missing", 3.5), 3.5);
+    EXPECT_TRUE(store->getBool("missing", true));
+    EXPECT_EQ(store->getString("missing", "none"), "none");
+    EXPECT_FALSE(store->hasKey("missing"));
+}
+
+TEST(PreferenceStore, KeysAndValuesAreDataNeverSql) {
+    ScratchDir dir;
+    std::string path = dir.file("save.db");
+    const std::string keys[] = {
+        "'; DROP TABLE preferences; --",
+        "quote\"and'apostrophe",
+        "ミケトルーパーズ",
+        "𥝱",
+        "",
+        std::string("nul\0inside", 10),
+        "?1",
+        "%s%n",
+    };
+    {
+        auto store = PreferenceStore::open(path);
+        int n = 0;
+        for (const auto& key : keys) store->setString(key, key + " = " + std::to_string(n++));
+        store->remove("?1");
+    }
+    auto store = PreferenceStore::open(path);
+    int n = 0;
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key);
+        std::string value = key + " = " + std::to_string(n++);
+        if (key == "?1") {
+            EXPECT_FALSE(store->hasKey(key));
+        } else {
+            EXPECT_EQ(store->getString(key), value);
+        }
+    }
+    EXPECT_EQ(store->entries().size(), std::size(keys) - 1);
+}
+
+// The outermost scope commits; an inner scope ending commits nothing, and a process killed before
+// the outer scope ends leaves none of its writes.
+TEST(PreferenceStore, NestedTransactionCommitsOnlyAtTheOutermostScope) {
+    ScratchDir dir;
+    std::string path = dir.file("save.db");
+    struct Case {
+        const char* name;
+        bool closeOuter;
+    };
+    for (const Case& c : {Case{"killed inside the outer scope", false}, Case{"killed after it", true}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        int status = runInChild([&] {
+            auto store = PreferenceStore::open(path);
+            store->setInt("before", 1);
+            {
+                PreferenceStore::Transaction outer(*store);
+                store->setInt("a", 1);
+                {
+                    PreferenceStore::Transaction inner(*store);
+                    store->setInt("b", 2);
+                }
+                store->flush();
+                store->setInt("c", 3);
+                if (!c.closeOuter) raise(SIGKILL);
+            }
+            raise(SIGKILL);
+            return 1;
+        });
+        ASSERT_TRUE(WIFSIGNALED(status));
+        auto store = PreferenceStore::open(path);
+        EXPECT_EQ(store->getInt("before"), 1);
+        for (const char* key : {"a", "b", "c"}) EXPECT_EQ(store->hasKey(key), c.closeOuter) << key;
+    }
+}
+
+// A write that fails inside a scope (here: the file-size limit stops the log from growing) must
+// not let the scope's other writes through one by one.
+TEST(PreferenceStore, FailedWriteDropsTheWholeScope) {
+    ScratchDir dir;
+    std::string path = dir.file("save.db");
+    int status = runInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        LogCapture log;
+        auto store = PreferenceStore::open(path);
+        store->setInt("before", 1);
+        rlimit original{};
+        getrlimit(RLIMIT_FSIZE, &original);
+        rlimit tight = original;
+        tight.rlim_cur = 256 * 1024;
+        setrlimit(RLIMIT_FSIZE, &tight);
+        {
+            PreferenceStore::Transaction scope(*store);
+            store->setInt("first", 1);
+            // Larger than the page cache, so it reaches the file (and fails) inside the scope.
+            store->setString("huge", std::string(8 * 1024 * 1024, 'x'));
+            store->setInt("last", 3);
+        }
+        setrlimit(RLIMIT_FSIZE, &original);
+        store->setInt("after", 4);
+        return log.all().find("failed") == std::string::npos ? 2 : 0;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the failed write was not logged";
+    auto store = PreferenceStore::open(path);
+    EXPECT_EQ(store->getInt("before"), 1);
+    EXPECT_EQ(store->getInt("after"), 4);
+    for (const char* key : {"first", "huge", "last"}) EXPECT_FALSE(store->hasKey(key)) << key;
+    store.reset();
+    EXPECT_EQ(storetest::integrityCheck(path), "ok");
+}
+
+TEST(PreferenceStore, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+    };
+    auto validStore = [](const std::string& path) {
+        auto store = PreferenceStore::open(path);
+        for (int i = 0; i < 300; ++i) store->setString("key" + std::to_string(i), std::string(200, 'v'));
+    };
+    const Case cases[] = {
+        {"garbage bytes", [](const std::string& path) { writeBytes(path, std::string(8192, '\x5a')); }},
+        {"a directory",
+         [](const std::string& path) {
+             std::filesystem::create_directory(path);
+             writeBytes(path + "/inside.txt", "kept");
+         }},
+        {"a truncated database",
+         [&](const std::string& path) {
+             validStore(path);
+             std::filesystem::resize_file(path, 6000);
+         }},
+        {"a damaged page",
+         [&](const std::string& path) {
+             validStore(path);
+             std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(4096 + 8);
+             file << std::string(2000, '\xff');
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        std::string path = dir.file("save.db");
+        c.make(path);
+        bool isDirectory = std::filesystem::is_directory(path);
+        std::string before = isDirectory ? "" : readBytes(path);
+
+        LogCapture log;
+        auto store = PreferenceStore::open(path);
+        ASSERT_TRUE(store->movedAsidePath());
+        const std::string aside = *store->movedAsidePath();
+        EXPECT_TRUE(store->isPersistent());
+        EXPECT_NE(log.all().find(path), std::string::npos) << log.all();
+        EXPECT_NE(log.all().find(aside), std::string::npos) << log.all();
+        if (isDirectory) {
+            EXPECT_EQ(readBytes(aside + "/inside.txt"), "kept");
+        } else {
+            EXPECT_EQ(readBytes(aside), before) << "the old file must be kept as it was";
+        }
+        store->setInt("fresh", 1);
+        store.reset();
+        store = PreferenceStore::open(path);
+        EXPECT_FALSE(store->movedAsidePath());
+        EXPECT_EQ(store->getInt("fresh"), 1);
+    }
+}
+
+TEST(PreferenceStore, MovingAsideNeverOverwritesAnEarlierBrokenFile) {
+    ScratchDir dir;
+    std::string path = dir.file("save.db");
+    std::vector<std::string> asides;
+    for (int round = 0; round < 3; ++round) {
+        writeBytes(path, "broken " + std::to_string(round));
+        LogCapture log;
+        auto store = PreferenceStore::open(path);
+        ASSERT_TRUE(store->movedAsidePath());
+        asides.push_back(*store->movedAsidePath());
+    }
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ(readBytes(asides[round]), "broken " + std::to_string(round));
+}
+
+TEST(PreferenceStore, EmptyFileIsAnEmptyStoreNotABrokenOne) {
+    ScratchDir dir;
+    std::string path = dir.file("save.db");
+    writeBytes(path, "");
+    auto store = PreferenceStore::open(path);
+    EXPECT_FALSE(store->movedAsidePath());
+    EXPECT_TRUE(store->isPersistent());
+    store->setInt("stage", 2);
+    store.reset();
+    EXPECT_EQ(PreferenceStore::open(path)->getInt("stage"), 2);
+}
+
+TEST(PreferenceStore, UnreadableFileIsMovedAside) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    ScratchDir dir;
+    std::string path = dir.file("save.db");
+    PreferenceStore::open(path)->setInt("stage", 3);
+    chmod(path.c_str(), 0);
+    LogCapture log;
+    auto store = PreferenceStore::open(path);
+    ASSERT_TRUE(store->movedAsidePath());
+    EXPECT_TRUE(std::filesystem::exists(*store->movedAsidePath()));
+    EXPECT_FALSE(store->hasKey("stage"));
+}
+
+// Another running copy holds the file: it is not broken, so it must not be moved; this copy runs
+// on memory and the other copy's save is untouched.
+TEST(PreferenceStore, StoreHeldByAnotherProcessIsLeftAlone) {
+    ScratchDir dir;
+    std::string path = dir.file("save.db");
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        close(release[1]);
+        auto store = PreferenceStore::open(path);
+        store->setInt("owner", 7);
+        char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(1);
+        // Holds the store until the parent closes its end.
+        while (read(release[0], &byte, 1) > 0) {
+        }
+        store.reset();
+        _exit(0);
+    }
+    close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    {
+        LogCapture log;
+        auto store = PreferenceStore::open(path);
+        EXPECT_FALSE(store->movedAsidePath());
+        EXPECT_FALSE(store->isPersistent());
+        EXPECT_NE(log.all().find(path), std::string::npos) << log.all();
+        store->setInt("visitor", 1);
+        EXPECT_EQ(store->getInt("visitor"), 1);
+    }
+    close(release[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto store = PreferenceStore::open(path);
+    EXPECT_EQ(store->getInt("owner"), 7);
+    EXPECT_FALSE(store->hasKey("visitor"));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        files += entry.path().string().find(".broken-") != std::string::npos;
+    EXPECT_EQ(files, 0);
+}
+
+TEST(PreferenceStore, FolderThatCannotHoldAStoreFallsBackToMemory) {
+    LogCapture log;
+    auto store = PreferenceStore::open("/nonexistent-folder/deeper/save.db");
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_FALSE(store->movedAsidePath());
+    EXPECT_NE(log.all().find("/nonexistent-folder/deeper/save.db"), std::string::npos);
+    store->setInt("stage", 9);
+    EXPECT_EQ(store->getInt("stage"), 9);
+}
