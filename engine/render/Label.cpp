@@ -123,6 +123,12 @@ bool Label::setBMFontFilePath(const std::string& fontFile) {
     return font_ != nullptr;
 }
 
+void Label::setFont(RefPtr<BitmapFont> font) {
+    fontFile_ = font ? font->getName() : "";
+    font_ = std::move(font);
+    layout(true);
+}
+
 void Label::setBMFontSize(float fontSize) {
     fontSize_ = std::max(0.0f, fontSize);
     layout(false);

@@ -35,6 +35,8 @@ public:
     void setString(const std::string& utf8Text);
     const std::string& getString() const { return text_; }
     bool setBMFontFilePath(const std::string& fontFile);
+    // A font loaded or built by the caller.
+    void setFont(RefPtr<BitmapFont> font);
     const std::string& getBMFontFilePath() const { return fontFile_; }
     BitmapFont* getFont() const { return font_.get(); }
     // Scales the font so a letter is fontSize points tall (the font's own size is 1:1).

@@ -1,0 +1,211 @@
+// The SDL back end offscreen (a real GL renderer with no display): pixels, clipping, the design to
+// frame mapping, screenshots of the running scene, and the golden picture of a small scene.
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "RenderTestSupport.h"
+#include "engine/render/Label.h"
+#include "engine/render/ProgressTimer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+using rendertest::RenderTest;
+
+namespace {
+
+std::array<int, 4> at(const Image& image, int x, int y) {
+    const uint8_t* p = image.pixel(x, y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+bool near(const std::array<int, 4>& a, const std::array<int, 4>& b, int tolerance = 3) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(a[i] - b[i]) > tolerance) return false;
+    }
+    return true;
+}
+
+std::string show(const std::array<int, 4>& c) {
+    return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+}
+
+class SdlRenderTest : public RenderTest {
+protected:
+    std::unique_ptr<SdlRenderer> make(int w, int h) {
+        auto renderer = SdlRenderer::createOffscreen(w, h);
+        EXPECT_TRUE(renderer) << "no offscreen GL renderer: " << allLogs();
+        return renderer;
+    }
+};
+
+}  // namespace
+
+TEST_F(SdlRenderTest, OffscreenRendererIsGlAndMapsDesignPointsThroughTheViewport) {
+    auto renderer = make(200, 100);
+    ASSERT_TRUE(renderer);
+    EXPECT_NE(renderer->getBackendName(), "software");
+    EXPECT_EQ(renderer->getOutputSize(), Size(200, 100));
+
+    // A 100 × 100 design shown in the middle of a 200 × 100 frame, with bars either side.
+    RefPtr<Node> root = Node::create();
+    root->addChild(LayerColor::create(Color4B{255, 0, 0, 255}, 50, 50));   // bottom-left quarter
+    auto overflow = LayerColor::create(Color4B{0, 255, 0, 255}, 400, 20);  // reaches past the design
+    overflow->setPosition(-200, 80);
+    root->addChild(overflow);
+    renderer->renderScene(*root, Color4B{0, 0, 255, 255}, Rect(50, 0, 100, 100), Size(100, 100));
+    auto image = renderer->readPixels();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(near(at(*image, 60, 90), {255, 0, 0, 255})) << show(at(*image, 60, 90));
+    EXPECT_TRUE(near(at(*image, 110, 90), {0, 0, 255, 255})) << show(at(*image, 110, 90));
+    EXPECT_TRUE(near(at(*image, 60, 10), {0, 255, 0, 255})) << show(at(*image, 60, 10));
+    // Nothing outside the viewport.
+    EXPECT_TRUE(near(at(*image, 20, 10), {0, 0, 255, 255})) << show(at(*image, 20, 10));
+    EXPECT_TRUE(near(at(*image, 180, 10), {0, 0, 255, 255})) << show(at(*image, 180, 10));
+}
+
+TEST_F(SdlRenderTest, ClipsBlendsAndTintsLikeTheNullRendererCounts) {
+    auto renderer = make(100, 100);
+    ASSERT_TRUE(renderer);
+    renderer->beginFrame(Color4B{0, 0, 0, 255}, Rect(0, 0, 100, 100), Size(100, 100));
+    renderer->pushClip(Rect(0, 0, 50, 100));  // left half
+    renderer->drawSolidRect(Rect(0, 0, 100, 50), AffineTransform{}, Color4B{255, 255, 255, 255});
+    renderer->popClip();
+    // Straight alpha: half-transparent red over black is half red.
+    renderer->drawSolidRect(Rect(0, 50, 100, 50), AffineTransform{}, Color4B{255, 0, 0, 128});
+    renderer->endFrame();
+    auto image = renderer->readPixels();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(near(at(*image, 25, 75), {255, 255, 255, 255})) << show(at(*image, 25, 75));
+    EXPECT_TRUE(near(at(*image, 75, 75), {0, 0, 0, 255})) << show(at(*image, 75, 75));
+    EXPECT_TRUE(near(at(*image, 50, 25), {128, 0, 0, 255})) << show(at(*image, 50, 25));
+    EXPECT_EQ(renderer->getFrameStats().batches, 2u);
+}
+
+TEST_F(SdlRenderTest, TexturesOutliveTheirRendererAndUploadAgainForTheNext) {
+    RefPtr<Sprite> sprite = Sprite::create("atlas.png");
+    sprite->setAnchorPoint(Vec2(0, 0));
+    for (int round = 0; round < 2; ++round) {
+        auto renderer = make(256, 128);
+        ASSERT_TRUE(renderer);
+        renderer->renderScene(*sprite, Color4B{0, 0, 0, 255}, Rect(0, 0, 256, 128), Size(256, 128));
+        auto image = renderer->readPixels();
+        ASSERT_TRUE(image);
+        // The bar frame's left end, red, at texture pixel (3, 108).
+        EXPECT_TRUE(near(at(*image, 3, 108), {255, 0, 40, 255}, 8))
+            << round << ": " << show(at(*image, 3, 108));
+    }
+}
+
+TEST_F(SdlRenderTest, ScreenshotOfTheRunningSceneWritesAPng) {
+    Director* director = Director::getInstance();
+    director->setFrameSize(Size(320, 568));
+    director->setDesignResolutionSize(Size(640, 1136), ResolutionPolicy::ShowAll);
+    RefPtr<Scene> scene = Scene::create();
+    auto top = LayerColor::create(Color4B{255, 200, 0, 255}, 640, 568);
+    top->setPosition(0, 568);
+    scene->addChild(top);
+    director->runWithScene(scene);
+
+    Screenshot shot(160, 284);
+    std::string path = std::string(MT_BINARY_DIR) + "/render-screenshot-test.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(shot.saveRunningScene(path)) << allLogs();
+    auto image = Image::loadFile(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 160);
+    EXPECT_EQ(image->height, 284);
+    EXPECT_TRUE(near(at(*image, 80, 30), {255, 200, 0, 255})) << show(at(*image, 80, 30));
+    EXPECT_TRUE(near(at(*image, 80, 250), {0, 0, 0, 255})) << show(at(*image, 80, 250));
+}
+
+// A small scene with every kind of quad: atlas sprites, a turned, trimmed frame scaled up, a
+// rotated, tinted and flipped sprite, labels on two font pages, a bar at 40 %. MT_UPDATE_GOLDEN=1
+// rewrites the reference picture.
+TEST_F(SdlRenderTest, SmallSceneMatchesTheGoldenPicture) {
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas.plist"));
+    RefPtr<Scene> scene = Scene::create();
+    scene->setContentSize(Size(320, 240));
+    scene->addChild(LayerColor::create(Color4B{30, 40, 90, 255}, 320, 240));
+
+    auto button = Sprite::createWithSpriteFrameName("button/bottan_on.png");
+    button->setPosition(80, 200);
+    scene->addChild(button);
+    auto coin = Sprite::createWithSpriteFrameName("coin.png");
+    coin->setPosition(200, 195);
+    coin->setScale(1.5f);
+    scene->addChild(coin);
+    auto arrow = Sprite::createWithSpriteFrameName("arrow.png");
+    arrow->setPosition(275, 190);
+    arrow->setRotation(30);
+    arrow->setColor(Color3B{255, 120, 120});
+    arrow->setFlippedX(true);
+    scene->addChild(arrow);
+    auto faded = Sprite::createWithSpriteFrameName("coin.png");
+    faded->setPosition(240, 120);
+    faded->setOpacity(120);
+    faded->setRotation(-90);
+    scene->addChild(faded);
+
+    auto title = Label::createWithBMFont("tiny.fnt", "MIKE TROOPERS!", TextHAlignment::Center);
+    title->setPosition(110, 130);
+    title->setColor(Color3B{255, 230, 80});
+    scene->addChild(title);
+    auto words = Label::createWithBMFont("tiny.fnt", "あいねこ。あいねこ", TextHAlignment::Left, 70);
+    words->setAnchorPoint(Vec2(0, 1));
+    words->setPosition(20, 110);
+    scene->addChild(words);
+
+    auto frame = Sprite::createWithSpriteFrameName("white.png");
+    frame->setScaleX(13.0f);
+    frame->setScaleY(3.0f);
+    frame->setColor(Color3B{0, 0, 0});
+    frame->setPosition(200, 40);
+    scene->addChild(frame);
+    auto bar = ProgressTimer::create(Sprite::createWithSpriteFrameName("bar.png"));
+    bar->setType(ProgressTimer::Type::Bar);
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPercentage(40);
+    bar->setPosition(200, 40);
+    scene->addChild(bar);
+
+    auto renderer = make(320, 240);
+    ASSERT_TRUE(renderer);
+    renderer->renderScene(*scene, Color4B{0, 0, 0, 255}, Rect(0, 0, 320, 240), Size(320, 240));
+    auto actual = renderer->readPixels();
+    ASSERT_TRUE(actual);
+    EXPECT_EQ(renderer->getFrameStats().quads, 7u + 13u + 8u + 1u) << "sprites, title letters, words, bar";
+
+    const std::string golden = rendertest::kData + "golden/small_scene.png";
+    if (const char* update = std::getenv("MT_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        ASSERT_TRUE(actual->savePng(golden));
+        GTEST_SKIP() << "rewrote " << golden;
+    }
+    auto expected = Image::loadFile(golden);
+    ASSERT_TRUE(expected) << golden << " is missing: run with MT_UPDATE_GOLDEN=1";
+    ASSERT_EQ(expected->width, actual->width);
+    ASSERT_EQ(expected->height, actual->height);
+    // Rasterisers differ in edge coverage; the scene must match everywhere else.
+    size_t off = 0;
+    double total = 0;
+    for (int y = 0; y < actual->height; ++y) {
+        for (int x = 0; x < actual->width; ++x) {
+            int worst = 0;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(actual->pixel(x, y)[c] - expected->pixel(x, y)[c]));
+            total += worst;
+            off += worst > 40;
+        }
+    }
+    size_t pixels = static_cast<size_t>(actual->width) * actual->height;
+    bool same = off <= pixels / 500 && total / pixels < 1.5;
+    if (!same) actual->savePng(std::string(MT_BINARY_DIR) + "/small_scene.actual.png");
+    EXPECT_TRUE(same) << off << " pixels differ by more than 40, mean difference " << total / pixels
+                      << "; the picture drawn is in " << MT_BINARY_DIR << "/small_scene.actual.png";
+}
