@@ -2,6 +2,7 @@
 // slow server never holds up the others; answers are posted to the main thread.
 #include "engine/net/HttpClient.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -45,9 +46,7 @@ public:
         curl_free(value);
         return result;
     }
-    bool setQuery(const std::string& query) {
-        return curl_url_set(url_, CURLUPART_QUERY, query.empty() ? nullptr : query.c_str(), 0) == CURLUE_OK;
-    }
+    void clearFragment() { curl_url_set(url_, CURLUPART_FRAGMENT, nullptr, 0); }
 
 private:
     CURLU* url_;
@@ -62,13 +61,18 @@ std::string escape(const std::string& text) {
     return result;
 }
 
+// Only literal loopback addresses and "localhost" (which libcurl itself resolves to loopback):
+// a name like "127.example.com" is anybody's host.
 bool isLoopbackHost(const std::string& host) {
-    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
+    if (host == "localhost" || host == "[::1]") return true;
+    in_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }
 
 struct Prepared {
     std::string url;
     std::string error;
+    bool loopback = false;
 };
 
 // The URL that goes on the wire, or why the request must not be sent.
@@ -91,8 +95,11 @@ Prepared prepare(const HttpRequest& request) {
         if (!query.empty()) query += '&';
         query += escape(key) + '=' + escape(value);
     }
-    if (!url.setQuery(query)) return {{}, "query could not be encoded"};
-    return {url.part(CURLUPART_URL).value_or(""), {}};
+    // Appended by hand: the URL API would lower-case the escapes, and upper case is the norm.
+    url.clearFragment();
+    std::string full = url.part(CURLUPART_URL).value_or("");
+    if (!query.empty()) full += '?' + query;
+    return {full, {}, isLoopbackHost(host)};
 }
 
 }  // namespace
@@ -121,6 +128,7 @@ struct Job {
     HttpRequest request;
     std::string url;
     std::string logUrl;
+    bool loopback = false;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     std::string body;
@@ -204,6 +212,8 @@ struct HttpClient::Worker {
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         // Redirects come back as answers: following one could take the credentials elsewhere.
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        // This machine is reached directly, never through a proxy from the environment.
+        if (job.loopback) curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS,
                          static_cast<long>(std::max<long long>(1, job.request.timeout.count())));
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.request.maxResponseBytes));
@@ -357,6 +367,7 @@ HttpRequestHandle HttpClient::send(HttpRequest request, Callback callback) {
     job->request = std::move(request);
     job->url = std::move(prepared.url);
     job->logUrl = std::move(logUrl);
+    job->loopback = prepared.loopback;
     worker_->enqueue(std::move(job));
     return handle;
 }

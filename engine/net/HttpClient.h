@@ -15,10 +15,11 @@ namespace engine {
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResponse&)>;
-    // Runs a task on the main thread; by default Director::postToMainThread.
+    // Runs a task on the main thread; by default Director::postToMainThread, looked up at each
+    // answer, so the director may only be reset (tests) while no request is in flight.
     using MainThreadPoster = std::function<void(std::function<void()>)>;
 
-    // The process's client, made on first use.
+    // The process's client, made on first use (main thread).
     static HttpClient& getInstance();
     // Stops the worker and drops unanswered requests without calling them back; at exit.
     static void destroyInstance();

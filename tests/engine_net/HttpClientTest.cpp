@@ -109,6 +109,7 @@ protected:
             res.set_content("late", "text/plain");
         });
 
+        server_.set_tcp_nodelay(true);
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
         serverThread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -320,6 +321,7 @@ TEST_F(HttpClientTest, RequestsThatMustNotBeSentFailThroughTheCallback) {
     const std::vector<Case> cases = {
         {"http://keeper:s3cretPw@127.0.0.1/json", false, "the URL carries credentials"},
         {"http://ads.example.invalid/getInfo", true, "refusing to send credentials over plain http"},
+        {"http://127.0.0.1.example.invalid/getInfo", true, "refusing to send credentials over plain http"},
         {"ftp://127.0.0.1/file", false, "unsupported scheme \"ftp\""},
         {url("/echo?unique_id=x"), false, "the URL carries a query"},
         {"not a url at all", false, "malformed URL"},
