@@ -1,5 +1,6 @@
-// The per-frame stepping of actions. Removal during an update only empties slots; the lists are
-// compacted once the update is over, so callbacks may stop anything, their own action included.
+// The per-frame stepping of actions. Removal only empties slots (the actions themselves are released
+// at once); the lists are compacted after an update, so callbacks may stop anything, their own
+// action included, and tearing down a large tree stays linear.
 #include "engine/scene/ActionManager.h"
 
 #include <algorithm>
@@ -9,79 +10,81 @@
 
 namespace engine {
 
-struct ActionManager::Element {
-    Node* target = nullptr;  // null once the element is detached
-    std::vector<RefPtr<Action>> actions;
-    size_t live = 0;
-    bool paused = false;
-    bool hasHoles = false;
-};
-
 ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() {
     removeAllActions();
 }
 
-ActionManager::Element* ActionManager::find(const Node* target) const {
-    auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : it->second;
+ActionManager::Element* ActionManager::find(const Node* target) {
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : &elements_[it->second];
+}
+
+const ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : &elements_[it->second];
 }
 
 void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) {
     if (!action || !target) return;
     Element* element = find(target);
     if (!element) {
-        auto owned = std::make_unique<Element>();
-        element = owned.get();
+        index_.emplace(target, elements_.size());
+        element = &elements_.emplace_back();
         element->target = target;
         element->paused = paused;
-        elements_.push_back(std::move(owned));
-        byTarget_.emplace(target, element);
     }
     element->actions.push_back(action);
     ++element->live;
     action->startWithTarget(target);
 }
 
-void ActionManager::detach(Element* element) {
-    byTarget_.erase(element->target);
-    element->target = nullptr;
-    // Stop and release outside the element: a stopped action's captures may release nodes that
-    // come back here to remove their own actions.
-    auto actions = std::move(element->actions);
-    element->actions.clear();
-    element->live = 0;
-    needsCompaction_ = true;
+void ActionManager::detach(size_t index) {
+    Element& element = elements_[index];
+    index_.erase(element.target);
+    element.target = nullptr;
+    element.live = 0;
+    ++deadElements_;
+    // Stopped and released outside the element: a stopped action's captures may release nodes that
+    // come back here to remove their own actions (and may grow elements_).
+    auto actions = std::move(element.actions);
+    element.actions.clear();
     for (auto& action : actions) {
         if (action) action->stop();
     }
-    if (!updating_) compact();
+}
+
+void ActionManager::removeSlot(Element& element, size_t slot) {
+    RefPtr<Action> action = std::move(element.actions[slot]);
+    element.actions[slot] = nullptr;
+    --element.live;
+    if (!element.hasHoles) {
+        element.hasHoles = true;
+        holey_.push_back(static_cast<size_t>(&element - elements_.data()));
+    }
+    action->stop();
+    // action is released last, after the bookkeeping.
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
     Element* element = find(action->getTarget());
     if (!element) return;
-    for (auto& slot : element->actions) {
-        if (slot.get() == action) {
-            RefPtr<Action> keep = std::move(slot);
-            slot = nullptr;
-            --element->live;
-            element->hasHoles = needsCompaction_ = true;
-            keep->stop();
-            break;
+    for (size_t slot = 0; slot < element->actions.size(); ++slot) {
+        if (element->actions[slot].get() == action) {
+            removeSlot(*element, slot);
+            return;
         }
     }
-    if (!updating_) compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Element* element = find(target);
     if (!element) return;
-    for (auto& slot : element->actions) {
-        if (slot && slot->getTag() == tag) {
-            removeAction(slot.get());
+    for (size_t slot = 0; slot < element->actions.size(); ++slot) {
+        if (element->actions[slot] && element->actions[slot]->getTag() == tag) {
+            removeSlot(*element, slot);
             return;
         }
     }
@@ -98,7 +101,8 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    if (Element* element = find(target)) detach(element);
+    auto it = index_.find(target);
+    if (it != index_.end()) detach(it->second);
 }
 
 void ActionManager::removeAllActions() {
@@ -106,7 +110,7 @@ void ActionManager::removeAllActions() {
     bool outer = !updating_;
     updating_ = true;
     for (size_t i = 0; i < elements_.size(); ++i) {
-        if (elements_[i]->target) detach(elements_[i].get());
+        if (elements_[i].target) detach(i);
     }
     if (outer) {
         updating_ = false;
@@ -115,7 +119,7 @@ void ActionManager::removeAllActions() {
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    Element* element = find(target);
+    const Element* element = find(target);
     if (!element) return nullptr;
     for (auto& slot : element->actions) {
         if (slot && slot->getTag() == tag) return slot.get();
@@ -124,13 +128,13 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    Element* element = find(target);
+    const Element* element = find(target);
     return element ? element->live : 0;
 }
 
 size_t ActionManager::getNumberOfRunningActions() const {
     size_t total = 0;
-    for (auto& [target, element] : byTarget_) total += element->live;
+    for (auto& [target, index] : index_) total += elements_[index].live;
     return total;
 }
 
@@ -147,22 +151,20 @@ void ActionManager::update(float dt) {
     updating_ = true;
     const size_t count = elements_.size();
     for (size_t i = 0; i < count; ++i) {
-        Element* element = elements_[i].get();
-        if (!element->target || element->paused || element->live == 0) continue;
+        // Re-read by index after every step: a callback may add elements and move the vector.
+        if (!elements_[i].target || elements_[i].paused || elements_[i].live == 0) continue;
         // The node may lose its last owner in one of its own callbacks; it dies after its turn.
-        RefPtr<Node> keepTarget(element->target);
-        const size_t actionCount = element->actions.size();
-        for (size_t j = 0; j < actionCount && element->target && !element->paused; ++j) {
-            RefPtr<Action> action = element->actions[j];
+        RefPtr<Node> keepTarget(elements_[i].target);
+        const size_t actionCount = elements_[i].actions.size();
+        for (size_t j = 0; j < actionCount; ++j) {
+            Element& element = elements_[i];
+            if (!element.target || element.paused) break;
+            RefPtr<Action> action = element.actions[j];
             if (!action) continue;
             double delta = dt;
             action->step(delta);
-            if (element->target && element->actions[j] == action && action->isDone()) {
-                element->actions[j] = nullptr;
-                --element->live;
-                element->hasHoles = needsCompaction_ = true;
-                action->stop();
-            }
+            Element& after = elements_[i];
+            if (after.target && after.actions[j] == action && action->isDone()) removeSlot(after, j);
         }
     }
     if (outer) {
@@ -172,26 +174,30 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::compact() {
-    if (!needsCompaction_) return;
-    needsCompaction_ = false;
-    std::vector<std::unique_ptr<Element>> dropped;
-    for (auto& element : elements_) {
-        if (element->target && element->live == 0) {
-            byTarget_.erase(element->target);
-            element->target = nullptr;
-        }
-        if (!element->target) {
-            dropped.push_back(std::move(element));
-            continue;
-        }
-        if (element->hasHoles) {
-            std::erase(element->actions, nullptr);
-            element->hasHoles = false;
+    for (size_t index : holey_) {
+        Element& element = elements_[index];
+        if (element.target && element.hasHoles) std::erase(element.actions, nullptr);
+        element.hasHoles = false;
+        if (element.target && element.live == 0) {
+            index_.erase(element.target);
+            element.target = nullptr;
+            ++deadElements_;
         }
     }
-    std::erase(elements_, nullptr);
-    // Releasing the last actions may destroy nodes, which call back into this manager.
-    dropped.clear();
+    holey_.clear();
+    // Closing up moves elements and renumbers the index, so wait until a good share is dead.
+    if (deadElements_ == 0 || deadElements_ * 4 < elements_.size()) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        if (!elements_[i].target) continue;
+        if (kept != i) {
+            elements_[kept] = std::move(elements_[i]);
+            index_[elements_[kept].target] = kept;
+        }
+        ++kept;
+    }
+    elements_.resize(kept);
+    deadElements_ = 0;
 }
 
 }  // namespace engine

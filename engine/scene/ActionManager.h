@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -42,15 +42,25 @@ public:
     void update(float dt);
 
 private:
-    struct Element;
-    Element* find(const Node* target) const;
-    void detach(Element* element);
+    // One node's actions. Elements sit side by side so the frame's walk reads memory in order.
+    struct Element {
+        Node* target = nullptr;  // null once detached
+        std::vector<RefPtr<Action>> actions;
+        uint32_t live = 0;
+        bool paused = false;
+        bool hasHoles = false;
+    };
+    Element* find(const Node* target);
+    const Element* find(const Node* target) const;
+    void detach(size_t index);
+    void removeSlot(Element& element, size_t slot);
     void compact();
 
-    std::vector<std::unique_ptr<Element>> elements_;  // in order of each target's first action
-    std::unordered_map<const Node*, Element*> byTarget_;
+    std::vector<Element> elements_;  // in order of each target's first action
+    std::unordered_map<const Node*, size_t> index_;
+    std::vector<size_t> holey_;  // elements with emptied slots
+    size_t deadElements_ = 0;
     bool updating_ = false;
-    bool needsCompaction_ = false;
 };
 
 }  // namespace engine

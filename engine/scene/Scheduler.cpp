@@ -1,8 +1,10 @@
-// The schedules' bookkeeping. Like the action manager, removal during an update only marks
-// entries dead; they are freed after the update, so a callback may cancel itself or anything else.
+// The schedules' bookkeeping. Like the action manager, removal only marks entries dead; they are
+// freed after the next update, so a callback may cancel itself or anything else, and tearing down
+// a large tree stays linear.
 #include "engine/scene/Scheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -78,6 +80,7 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
         timer->waitingForDelay = old->waitingForDelay && timer->delay > 0;
         old->dead = true;
         needsCompaction_ = true;
+        Callback released = releaseIfIdle(old->callback);
     }
     record.timers.push_back(std::move(timer));
 }
@@ -96,17 +99,16 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
     if (Timer* timer = findTimer(*record, key)) {
         timer->dead = true;
         needsCompaction_ = true;
-        if (!updating_) compact();
+        Callback released = releaseIfIdle(timer->callback);
     }
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
     Record* record = find(target);
     if (!record || !record->hasUpdate) return;
-    // The callback object stays until compaction: it may be the one running.
     record->hasUpdate = false;
     needsCompaction_ = true;
-    if (!updating_) compact();
+    Callback released = releaseIfIdle(record->update);
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
@@ -115,9 +117,20 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     byTarget_.erase(target);
     record->dead = true;
     record->hasUpdate = false;
-    for (auto& timer : record->timers) timer->dead = true;
     needsCompaction_ = true;
-    if (!updating_) compact();
+    std::vector<Callback> released;
+    released.push_back(releaseIfIdle(record->update));
+    for (auto& timer : record->timers) {
+        timer->dead = true;
+        released.push_back(releaseIfIdle(timer->callback));
+    }
+}
+
+Scheduler::Callback Scheduler::releaseIfIdle(Callback& callback) {
+    // During an update the callback may be the one running: it stays until compaction. Otherwise
+    // it goes now (its captures may own nodes), handed to the caller to drop after the bookkeeping.
+    if (updating_) return nullptr;
+    return std::exchange(callback, nullptr);
 }
 
 void Scheduler::unscheduleAll() {

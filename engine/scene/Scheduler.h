@@ -60,6 +60,7 @@ private:
     Timer* findTimer(Record& record, const std::string& key) const;
     void runTimer(Timer& timer, double dt);
     void fire(Timer& timer, float dt);
+    Callback releaseIfIdle(Callback& callback);
     void compact();
 
     std::vector<std::unique_ptr<Record>> records_;  // in order of each target's first schedule
