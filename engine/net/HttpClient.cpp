@@ -250,6 +250,10 @@ struct HttpClient::Worker {
                 "answer larger than the limit of " + std::to_string(job->request.maxResponseBytes) + " bytes";
         } else if (result == CURLE_OPERATION_TIMEDOUT) {
             response.error = "no answer within " + std::to_string(job->request.timeout.count()) + " ms";
+        } else if (result == CURLE_WEIRD_SERVER_REPLY || result == CURLE_UNSUPPORTED_PROTOCOL) {
+            // The scheme was checked before sending, so an unsupported protocol is the answer's.
+            response.error = std::string("malformed answer: ") +
+                             (job->errorBuffer[0] ? job->errorBuffer : curl_easy_strerror(result));
         } else {
             response.error = curl_easy_strerror(result);
             if (job->errorBuffer[0]) response.error += std::string(": ") + job->errorBuffer;

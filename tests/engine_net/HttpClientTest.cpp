@@ -312,6 +312,35 @@ TEST_F(HttpClientTest, TransferFailuresNameTheirCause) {
     EXPECT_EQ(client_->inFlightCount(), 0u);
 }
 
+TEST_F(HttpClientTest, AnswerThatIsNotHttpIsAnError) {
+    // A server that answers once with bytes that are no HTTP answer at all.
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    ::listen(listener, 1);
+    std::thread server([listener] {
+        int client = ::accept(listener, nullptr, nullptr);
+        if (client < 0) return;
+        char buffer[4096];
+        (void)::read(client, buffer, sizeof buffer);
+        const char reply[] = "SURPRISE\r\n\r\nnot http";
+        (void)::write(client, reply, sizeof reply - 1);
+        ::close(client);
+    });
+    HttpRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/json";
+    HttpResponse answer = fetch(request);
+    server.join();
+    ::close(listener);
+    EXPECT_FALSE(answer.succeeded);
+    EXPECT_EQ(answer.statusCode, 0);
+    EXPECT_NE(answer.error.find("malformed answer"), std::string::npos) << answer.error;
+}
+
 TEST_F(HttpClientTest, RequestsThatMustNotBeSentFailThroughTheCallback) {
     struct Case {
         std::string url;
