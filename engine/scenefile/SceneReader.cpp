@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/ScrollView.h"
 
 namespace engine {
 
@@ -330,10 +331,15 @@ RefPtr<Node> SceneReader::readNode(const nlohmann::json& object, SceneReadContex
         for (size_t i = 0; i < children->size() && !context.failed(); ++i) {
             context.path.push_back("[" + std::to_string(i) + "]");
             const auto& childObject = (*children)[i];
-            RefPtr<Node> child = readNode(childObject, context, node->getContentSize());
-            if (child)
-                node->addChild(child,
-                               childObject.is_object() ? context.integer(childObject, "zOrder", 0) : 0);
+            // A scroll view's children live in its inner container.
+            auto* scroll = dynamic_cast<ScrollView*>(node.get());
+            Size childParentSize = scroll ? scroll->getInnerContainerSize() : node->getContentSize();
+            RefPtr<Node> child = readNode(childObject, context, childParentSize);
+            int zOrder = childObject.is_object() ? context.integer(childObject, "zOrder", 0) : 0;
+            if (child && scroll)
+                scroll->addChild(child, zOrder);
+            else if (child)
+                node->addChild(child, zOrder);
             context.path.pop_back();
         }
         context.path.pop_back();

@@ -10,6 +10,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scenefile/SceneReader.h"
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/ScrollView.h"
 
 using namespace engine;
 
@@ -167,6 +169,35 @@ TEST_F(SceneReaderTest, DeepNestingIsRefusedNotRecursedForever) {
     SceneReader reader(library);
     EXPECT_FALSE(reader.readNodeGraphFromString(json, "Deep.ccbi"));
     EXPECT_NE(reader.getLastError().find("nested too deeply"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneReaderTest, WidgetsGetTheirCallbacksAndScrollViewsTheirRows) {
+    const char* json = R"({
+      "format": "mt-scene/1",
+      "atlases": ["ccbResources/MainGame/commons.plist"],
+      "root": { "class": "Layer", "customClass": "Dialog", "children": [
+        { "class": "ControlButton", "name": "close", "normal": "dialog/btn_close.png", "callback": "onClose" },
+        { "class": "ControlButton", "name": "mute", "normal": "dialog/btn_gray.png", "callback": "onUnknown", "enabled": false },
+        { "class": "ScrollView", "name": "scrollView", "viewSize": [600, 400], "innerSize": [600, 1000], "children": [
+          { "class": "Node", "name": "row1", "corner": "topLeft", "position": [0, 100] } ] } ] }
+    })";
+    SceneReader reader(library);
+    RefPtr<Node> root = reader.readNodeGraphFromString(json, "Widgets.ccbi");
+    ASSERT_TRUE(root) << reader.getLastError();
+    auto* close = root->getChildByName<ControlButton>("close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->getCallbackName(), "onClose");
+    EXPECT_FALSE(root->getChildByName<ControlButton>("mute")->isEnabled());
+
+    auto* scroll = root->getChildByName<ScrollView>("scrollView");
+    ASSERT_NE(scroll, nullptr);
+    Node* row = scroll->getInnerContainer()->getChildByName("row1");
+    ASSERT_NE(row, nullptr);
+    EXPECT_FLOAT_EQ(row->getPositionY(), 900);  // measured from the top of the inner container
 }
 
 }  // namespace
