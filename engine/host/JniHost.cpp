@@ -224,6 +224,8 @@ std::optional<HostValue> JniHost::callStatic(const std::string& classPath, const
     if (!parsed || !parsed->accepts(args)) return std::nullopt;
     JNIEnv* jni = env();
     if (!jni) return std::nullopt;
+    // A JNI call with an exception pending is undefined; one left by earlier Java code goes here.
+    if (clearException(jni)) log("host: cleared a Java exception left pending before %s", name.c_str());
 
     jclass cls = findClass(jni, classPath);
     if (!cls) return std::nullopt;
@@ -310,6 +312,7 @@ bool JniHost::registerNative(const std::string& classPath, const std::string& na
     if (!fn || shape < 0) return false;
     JNIEnv* jni = env();
     if (!jni) return false;
+    clearException(jni);
     jclass cls = findClass(jni, classPath);
     if (!cls) return false;
 

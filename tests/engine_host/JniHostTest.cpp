@@ -29,6 +29,16 @@ public:
 
 const auto* const kJvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
 
+}  // namespace
+
+// The JVM keeps its start-up allocations for the life of the process; the leak checker of the
+// sanitizer build is told so, and still sees every leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjli.so\n";
+}
+
+namespace {
+
 class JniHostTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(JvmEnvironment::vm, nullptr); }
@@ -117,6 +127,14 @@ TEST_F(JniHostTest, JavaExceptionIsClearedAndLaterCallsWork) {
     EXPECT_EQ(host.callInt(kProbe, "failWithInt", "()I"), 0);
     EXPECT_FALSE(host.env()->ExceptionCheck());
     EXPECT_EQ(host.callInt(kProbe, "add", "(II)I", {int32_t{1}, int32_t{2}}), 3);
+
+    // An exception left pending by other code does not poison the next call.
+    JNIEnv* jni = host.env();
+    jclass errorClass = jni->FindClass("java/lang/RuntimeException");
+    ASSERT_NE(errorClass, nullptr);
+    jni->ThrowNew(errorClass, "left over");
+    jni->DeleteLocalRef(errorClass);
+    EXPECT_EQ(host.callInt(kProbe, "add", "(II)I", {int32_t{2}, int32_t{2}}), 4);
 }
 
 TEST_F(JniHostTest, NullJavaTextReadsEmpty) {

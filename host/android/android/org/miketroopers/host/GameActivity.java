@@ -1,5 +1,6 @@
 // The Android activity: loads the game's native library, runs it in a GL view, and installs the
-// Android implementations behind HostBridge, PushBridge and AdTarn. Built with the Android SDK only.
+// Android implementations behind HostBridge, PushBridge and AdTarn. Built with the Android SDK only;
+// the GL view's renderer (the frame loop into the native library) comes from the app's shell.
 package org.miketroopers.host;
 
 import android.app.Activity;
@@ -19,13 +20,16 @@ public class GameActivity extends Activity {
     protected AndroidHostServices.Analytics createAnalytics() { return AndroidHostServices.Analytics.NONE; }
     protected AndroidHostServices.RewardVideo createRewardVideo() { return AndroidHostServices.RewardVideo.NONE; }
     protected PushServices createPush(GLSurfaceView view) { return PushServices.NONE; }
+    protected GLSurfaceView.Renderer createGameRenderer() {
+        throw new UnsupportedOperationException("the app's shell supplies the game's renderer");
+    }
 
     @Override
     protected void onCreate(Bundle savedInstanceState) {
         super.onCreate(savedInstanceState);
         gameView = new GLSurfaceView(this);
         gameView.setEGLContextClientVersion(2);
-        gameView.setRenderer(new GameRenderer());
+        gameView.setRenderer(createGameRenderer());
         setContentView(gameView);
 
         HostBridge.install(new AndroidHostServices(this, gameView, createAnalytics(), createRewardVideo()));
