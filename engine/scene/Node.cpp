@@ -415,8 +415,14 @@ size_t Node::getNumberOfRunningActions() const {
 
 // ---- schedules ------------------------------------------------------------------------------
 
+// Each call holds the node, so a callback that drops the node's last owner finishes first.
 void Node::scheduleUpdate() {
-    Director::getInstance()->getScheduler().scheduleUpdate([this](float dt) { update(dt); }, this, !running_);
+    Director::getInstance()->getScheduler().scheduleUpdate(
+        [this](float dt) {
+            RefPtr<Node> keep(this);
+            update(dt);
+        },
+        this, !running_);
 }
 
 void Node::unscheduleUpdate() {
@@ -429,8 +435,13 @@ void Node::schedule(ScheduleCallback callback, float interval, const std::string
 
 void Node::schedule(ScheduleCallback callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    Director::getInstance()->getScheduler().schedule(std::move(callback), this, interval, repeat, delay,
-                                                     !running_, key);
+    if (!callback) return;
+    Director::getInstance()->getScheduler().schedule(
+        [this, callback = std::move(callback)](float dt) {
+            RefPtr<Node> keep(this);
+            callback(dt);
+        },
+        this, interval, repeat, delay, !running_, key);
 }
 
 void Node::scheduleOnce(ScheduleCallback callback, float delay, const std::string& key) {

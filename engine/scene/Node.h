@@ -14,6 +14,8 @@ namespace engine {
 class Action;
 class Renderer;
 
+// Nodes always live in a RefPtr (create() or makeRef): the frame's actions and schedules hold the
+// node they run on for the length of each call.
 class Node : public Ref {
 public:
     static RefPtr<Node> create();
@@ -43,7 +45,8 @@ public:
     T* getChildByName(const std::string& name) const {
         return dynamic_cast<T*>(getChildByName(name));
     }
-    // Children in drawing order: local z-order, then order of insertion.
+    // Children in drawing order: local z-order, then order of insertion. Copy the list before
+    // changing the tree while walking it.
     const std::vector<RefPtr<Node>>& getChildren() const;
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
