@@ -235,3 +235,15 @@ TEST_F(BattleDataFiles, BrokenFilesAreReportedAndTheBattleGoesOn) {
     EXPECT_EQ(rules.getFellowHitDamage(2), 5.0);
     EXPECT_EQ(rules.getPowerUpIncrement(1), 0.0) << "no hero file: no row, no power";
 }
+
+TEST_F(BattleDataFiles, ShippedTablesPassEveryCheck) {
+    const std::string resources = std::string(MT_SOURCE_DIR) + "/Resources";
+    if (!std::filesystem::exists(resources + "/" + BattleRules::kMainCharacterFile))
+        GTEST_SKIP() << "the game's data tables are not in Resources/ yet";
+    engine::FileUtils::getInstance()->addSearchPath(resources);
+    LogCapture log;
+    BattleRules rules;
+    rules.loadAll();
+    EXPECT_EQ(log.lines, std::vector<std::string>{});
+    EXPECT_FALSE(rules.getCharaInfo(BattleRules::kHeroId).empty());
+}
