@@ -30,7 +30,9 @@ TEST(ProcessLauncher, MissingProgramsAreReportedNotRun) {
     EXPECT_FALSE(ProcessLauncher::spawn({""}).has_value());
     auto pid = ProcessLauncher::spawn({"mt-no-such-program-here"});
     // posix_spawnp may report the missing program at once or as the child's exit status 127.
-    if (pid) EXPECT_EQ(ProcessLauncher::wait(*pid), 127);
+    if (pid) {
+        EXPECT_EQ(ProcessLauncher::wait(*pid), 127);
+    }
     EXPECT_TRUE(ProcessLauncher::isAvailable("sh"));
     EXPECT_FALSE(ProcessLauncher::isAvailable("mt-no-such-program-here"));
     EXPECT_FALSE(ProcessLauncher::isAvailable(""));
