@@ -9,6 +9,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/InstantActions.h"
+#include "engine/scene/IntervalActions.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scheduler.h"
 
@@ -283,4 +284,40 @@ TEST(RandomSource, SameSeedSameDrawsAndRangesStayInside) {
         EXPECT_LT(f, 1.0);
     }
     EXPECT_EQ(a.range(4, 4), 4);
+}
+
+TEST_F(DirectorLoop, ResetReleasesNodesHeldOnlyByCallbacks) {
+    size_t before = Node::getLiveNodeCount();
+    {
+        // b and c are owned only by a's callbacks, and have timed work of their own.
+        auto a = Node::create();
+        auto b = Node::create();
+        auto c = Node::create();
+        b->schedule([](float) {}, 1, "b");
+        c->runAction(RepeatForever::create(CallFunc::create([] {})));
+        scene->addChild(a);
+        a->schedule([b](float) {}, 1, "holds b");
+        a->runAction(RepeatForever::create(CallFunc::create([c] {})));
+    }
+    frames(2);
+    EXPECT_EQ(Node::getLiveNodeCount(), before + 3);
+    scene = nullptr;
+    Director::reset();
+    director = Director::getInstance();
+    EXPECT_EQ(Node::getLiveNodeCount(), before - 1);  // the fixture's scene went too
+}
+
+TEST_F(DirectorLoop, CancelledWorkReleasesWhatItHeldAtOnce) {
+    size_t before = Node::getLiveNodeCount();
+    auto holder = Node::create();
+    scene->addChild(holder);
+    {
+        auto held = Node::create();
+        holder->schedule([held](float) {}, 1, "holds");
+        holder->runAction(Sequence::create(DelayTime::create(5), CallFunc::create([held] {})));
+    }
+    EXPECT_EQ(Node::getLiveNodeCount(), before + 2);
+    holder->unschedule("holds");
+    holder->stopAllActions();
+    EXPECT_EQ(Node::getLiveNodeCount(), before + 1);  // no frame needed
 }
