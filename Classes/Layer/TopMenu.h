@@ -1,0 +1,103 @@
+// The strip at the top of the battle: coins, dia, stage, the enemy's name and HP, the stage's
+// kill counter, the boss timer, and the ranking, how-to, revenge and escape buttons.
+#pragma once
+
+#include <string>
+
+#include "common/SceneFileOwner.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Label.h"
+#include "engine/render/ProgressTimer.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Layer.h"
+
+class MainGame;
+
+class TopMenu : public engine::Layer, public common::SceneFileOwner {
+public:
+    static engine::RefPtr<TopMenu> create();
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
+    engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
+    engine::SceneCallback onResolveMenuSelector(engine::Ref* target, const std::string& name) override;
+
+    // ---- enemy HP (the group's shared pool lives here) ------------------------------------------
+    void setEnemyHp();
+    void minusEnemyHp(long double damage);
+    double enemyHp = 0;
+    double enemyMaxHp = 0;
+    void setEnemyName(const std::string& name);
+
+    // ---- counters and wallets ------------------------------------------------------------------
+    void setEnemyKillCountLabel();
+    void addEnemyKillCount();
+    void setCoinLabel();
+    void addCoin(unsigned long long n);
+    void setDiaLabel(engine::Ref* sender = nullptr);
+    void setStageLabel();
+    void setSkillCoinLabel(const std::string& text);
+    void setSkillCoinLabelVisible(bool visible);
+
+    // ---- boss timer ---------------------------------------------------------------------------
+    void setBossGauge(float limit);
+    void startBossTimer();
+    void updateBossHpTimer(float dt);
+    void stopBossTimer();
+    void retryBoss();
+    bool isBossTimerRunning() const;
+    float getBossTimeLimit() const { return bossTimeLimit; }
+    float getBossTimeLeft() const { return bossTimeLeft; }
+
+    // ---- buttons ------------------------------------------------------------------------------
+    void onRanking(engine::Ref* sender);
+    void onHowTo(engine::Ref* sender);
+    void onRevenge(engine::Ref* sender);
+    void onEscape(engine::Ref* sender);
+    void setRevengeVisible(bool visible);
+    void setEscapeVisible(bool visible);
+
+    engine::Label* getCoinLabel() const { return coinLabel.get(); }
+    engine::Label* getDiaLabel() const { return diaLabel.get(); }
+    engine::Label* getStageLabel() const { return stageLabel.get(); }
+    engine::Label* getEnemyNameLabel() const { return enemyNameLabel.get(); }
+    engine::Label* getEnemyCountLabel() const { return enemyCountLabel.get(); }
+    engine::Label* getBossTimeLabel() const { return bossTimeLabel.get(); }
+    engine::Label* getSkillCoinLabel() const { return skillCoinLabel.get(); }
+    engine::Label* getHpLabel() const { return hpLabel.get(); }
+    engine::ProgressTimer* getHpGauge() const { return hpGauge.get(); }
+    engine::ProgressTimer* getBossTimeGauge() const { return bossTimeGauge.get(); }
+    engine::Sprite* getBossHpFrame() const { return bossHpFrame.get(); }
+    engine::Node* getRevenge() const { return revenge.get(); }
+    engine::Node* getEscape() const { return escape.get(); }
+
+private:
+    MainGame* battle() const;
+
+    engine::RefPtr<engine::Node> revenge;
+    engine::RefPtr<engine::Node> escape;
+    engine::RefPtr<engine::Node> howToBtn;
+    engine::RefPtr<engine::Node> rankingBtn;
+    engine::RefPtr<engine::Label> coinLabel;
+    engine::RefPtr<engine::Label> skillCoinLabel;
+    engine::RefPtr<engine::Label> diaLabel;
+    engine::RefPtr<engine::Label> stageLabel;
+    engine::RefPtr<engine::Label> enemyNameLabel;
+    engine::RefPtr<engine::Node> enemyGauge;
+    engine::RefPtr<engine::Label> enemyCountLabel;
+    engine::RefPtr<engine::Sprite> enemyHpFrame;
+    engine::RefPtr<engine::Sprite> bossHpFrame;
+    engine::RefPtr<engine::Label> bossTimeLabel;
+
+    engine::RefPtr<engine::ProgressTimer> hpGauge;
+    engine::RefPtr<engine::Label> hpLabel;
+    engine::RefPtr<engine::ProgressTimer> bossTimeGauge;
+    float bossTimeLimit = 30.0f;
+    float bossTimeLeft = 30.0f;
+};
+
+class TopMenuCreator {
+public:
+    static engine::RefPtr<TopMenu> createUi();
+};

@@ -1,0 +1,97 @@
+// The bottom menu of the battle: five tabs over a sliding panel with a page per tab, the hero's
+// and the fellows' power read-outs, the skill buttons and the special-attack gauge.
+#pragma once
+
+#include <string>
+
+#include "common/SceneFileOwner.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Label.h"
+#include "engine/render/ProgressTimer.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/Menu.h"
+
+class MainGame;
+
+class UnderMenu : public engine::Layer, public common::SceneFileOwner {
+public:
+    static constexpr float kClosedY = 100.0f;
+
+    static engine::RefPtr<UnderMenu> create();
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
+    engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
+    engine::SceneCallback onResolveMenuSelector(engine::Ref* target, const std::string& name) override;
+
+    // ---- the shell ----------------------------------------------------------------------------
+    void onMenu(engine::Ref* sender);
+    void onUnderLayerToggle(engine::Ref* sender);
+    void changeVisible(int tab);
+    void setMenuImage();
+    void setMenuBtnVisible(int tab, bool visible);
+    static void setBtnEnable(engine::ControlButton* button, bool enabled);
+    void setHeroPowerLabel();
+    void setFellowPowerLabel();
+    engine::RefPtr<engine::Action> __createTutorialArrowAction();
+    // The y of the open panel for the window's height.
+    static float openY();
+
+    // ---- the pages (filled by the strengthening, shop, quest, story and settings pages) --------
+    void initStrengthening();
+    void setStrengthBtn();
+    void initShop();
+    void setShopUseBtn();
+    void initQuest();
+    void setQuest();
+    void initStory();
+    void setStory();
+    void initSetting();
+    void setSetting(engine::Ref* sender);
+
+    // ---- skills and the special attack -----------------------------------------------------------
+    void initSkill();
+    void setSkillVisible();
+    void onSkill(engine::Ref* sender);
+    void fullRecoverySkill();
+    void addSpAttackEnemy();
+    void setSpAttack();
+    void onSpAttack(engine::Ref* sender);
+
+    engine::Sprite* getUnderLayerBase() const { return underLayerBase.get(); }
+    engine::Menu* getMenus() const { return menus.get(); }
+    engine::Sprite* getSkillCharacters() const { return skillCharacters.get(); }
+    engine::Label* getHeroPowerLabel() const { return heroPowerLabel.get(); }
+    engine::Label* getFelloPowerLabel() const { return felloPowerLabel.get(); }
+    engine::Node* getPage(int tab) const;
+
+private:
+    MainGame* battle() const;
+
+    engine::RefPtr<engine::Sprite> spGaugeFrame;
+    engine::RefPtr<engine::ControlButton> spAttackBtn;
+    engine::RefPtr<engine::Sprite> skillCharacters;
+    engine::RefPtr<engine::Sprite> underLayerBase;
+    engine::RefPtr<engine::Menu> menus;
+    engine::RefPtr<engine::Label> instantPowerLabel;
+    engine::RefPtr<engine::Label> felloPowerLabel;
+    engine::RefPtr<engine::Label> heroPowerLabel;
+    engine::RefPtr<engine::Node> strengthening;
+    engine::RefPtr<engine::Node> shop;
+    engine::RefPtr<engine::Node> quest;
+    engine::RefPtr<engine::Node> story;
+    engine::RefPtr<engine::Node> setting;
+    engine::RefPtr<engine::Sprite> tutorialArrowSkill;
+    engine::RefPtr<engine::Sprite> tutorialArrowStrength;
+    engine::RefPtr<engine::Sprite> tutorialArrowShop;
+    engine::RefPtr<engine::ProgressTimer> spGauge;
+};
+
+class UnderMenuCreator {
+public:
+    static engine::RefPtr<UnderMenu> createUi();
+};
