@@ -161,7 +161,11 @@ void SdlRenderer::onClip(const std::optional<Rect>& designRect) {
     clip.w = static_cast<int>(std::lround(x1)) - clip.x;
     clip.h = static_cast<int>(std::lround(y1)) - clip.y;
     clipEmpty_ = clip.w <= 0 || clip.h <= 0;
-    if (!clipEmpty_) SDL_RenderSetClipRect(renderer_, &clip);
+    if (clipEmpty_) return;
+    // The usual case, a viewport over the whole output, needs no scissor at all.
+    bool whole = clip.x <= 0 && clip.y <= 0 && clip.x + clip.w >= static_cast<int>(out.width) &&
+                 clip.y + clip.h >= static_cast<int>(out.height);
+    SDL_RenderSetClipRect(renderer_, whole ? nullptr : &clip);
 }
 
 void SdlRenderer::onFlush(Batch& batch) {
