@@ -8,11 +8,10 @@
 #include "engine/base/Easing.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/Node.h"
 #include "engine/scenefile/SceneOwner.h"
 
 namespace engine {
-
-class Node;
 
 class TimelineManager : public Ref {
 public:
