@@ -1,0 +1,47 @@
+// The world the window and the QA driver share: resource paths, the data folder and the save store,
+// the random seed, the audio player, and the desktop host with its call record. Built once in main;
+// torn down in the reverse order so nothing outlives what it points at.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "DesktopHostServices.h"
+#include "HostCallRecorder.h"
+#include "LaunchOptions.h"
+
+namespace engine {
+class PreferenceStore;
+}
+
+class GameRuntime {
+public:
+    static constexpr const char* kSaveFile = "save.sqlite";
+
+    // Headless runs get the silent audio player and a fixed wall clock that virtual time advances.
+    explicit GameRuntime(const LaunchOptions& options);
+    ~GameRuntime();
+    GameRuntime(const GameRuntime&) = delete;
+    GameRuntime& operator=(const GameRuntime&) = delete;
+
+    // Opens the audio device (windowed runs); the silent player stays when there is none.
+    void openAudio();
+
+    uint64_t seed() const { return seed_; }
+    engine::PreferenceStore& store() const { return *store_; }
+    // The file a broken save was moved to at start, if that happened.
+    const std::optional<std::string>& movedAsideSave() const;
+    DesktopHostServices& hostServices() { return *hostServices_; }
+    const HostCallRecorder& hostCalls() const { return *recorder_; }
+
+    // Where the demo keeps its own files (its armature), beside the tests' data.
+    static std::string demoDataDir();
+
+private:
+    uint64_t seed_ = 0;
+    std::shared_ptr<engine::PreferenceStore> store_;
+    std::unique_ptr<DesktopHostServices> hostServices_;
+    std::shared_ptr<HostCallRecorder> recorder_;
+};

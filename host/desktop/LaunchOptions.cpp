@@ -1,0 +1,140 @@
+// Command-line parsing with an error that names the option and what was wrong with it.
+#include "LaunchOptions.h"
+
+#include <charconv>
+
+namespace {
+
+bool parseUnsigned(const std::string& text, uint64_t& out) {
+    if (text.empty() || text[0] == '+' || text[0] == '-') return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// "WxH" with both sides from 1 to 16384 pixels.
+bool parseWindow(const std::string& text, int& width, int& height) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    uint64_t w = 0, h = 0;
+    if (!parseUnsigned(text.substr(0, x), w) || !parseUnsigned(text.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+}  // namespace
+
+LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args) {
+    Result result;
+    LaunchOptions& o = result.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        auto flag = [&](bool& field) {
+            if (inlineValue) {
+                result.error = name + " takes no value";
+                return;
+            }
+            field = true;
+        };
+        auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 >= args.size()) {
+                result.error = name + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        auto text = [&](std::string& field) {
+            auto v = value();
+            if (!v) return;
+            if (v->empty()) {
+                result.error = name + " needs a value";
+                return;
+            }
+            field = *v;
+        };
+
+        if (name == "--help" || name == "-h") {
+            flag(o.help);
+        } else if (name == "--headless") {
+            flag(o.headless);
+        } else if (name == "--demo") {
+            flag(o.demo);
+        } else if (name == "--data-dir") {
+            text(o.dataDir);
+        } else if (name == "--script") {
+            text(o.scriptFile);
+        } else if (name == "--dump") {
+            text(o.dumpFile);
+        } else if (name == "--screenshot") {
+            text(o.screenshotFile);
+        } else if (name == "--window") {
+            if (auto v = value()) {
+                int w = 0, h = 0;
+                if (parseWindow(*v, w, h)) {
+                    o.windowWidth = w;
+                    o.windowHeight = h;
+                } else {
+                    result.error =
+                        "--window wants WIDTHxHEIGHT in pixels (1 to 16384 each), not \"" + *v + "\"";
+                }
+            }
+        } else if (name == "--seed") {
+            if (auto v = value()) {
+                uint64_t seed = 0;
+                if (parseUnsigned(*v, seed)) {
+                    o.seed = seed;
+                } else {
+                    result.error =
+                        "--seed wants a whole number from 0 to 18446744073709551615, not \"" + *v + "\"";
+                }
+            }
+        } else {
+            result.error = "unknown option \"" + args[i] + "\" (see --help)";
+        }
+        if (!result.ok()) return result;
+    }
+    // A script only makes sense with virtual time.
+    if (!o.scriptFile.empty()) o.headless = true;
+    return result;
+}
+
+std::string LaunchOptions::usage() {
+    return R"(Usage: miketroopers [options]
+
+Plays Mike Troopers in a window. Mouse clicks and touches are taps; minimising the window or
+leaving it sends the game to the background.
+
+Options:
+  --help              this text
+  --data-dir DIR      keep the save (save.sqlite) and the host's files in DIR
+                      (default: $XDG_DATA_HOME/miketroopers or ~/.local/share/miketroopers)
+  --window WxH        window size in pixels (default: fits the screen)
+  --seed N            seed of the game's random numbers (default: from the time; the log says which)
+  --demo              run the engine demo scene instead of the game
+  --headless          no window, no sound, virtual time (1/60 s frames)
+  --script FILE       replay a QA script of JSON lines (implies --headless)
+  --dump FILE         at the end, write the scene, the save and the host calls as JSON
+  --screenshot FILE   at the end, write a PNG of the screen (640 x 1136 when headless)
+
+Script actions, one JSON object a line ('#' lines and blank lines are skipped):
+  {"tap":[x,y]}  {"down":[x,y]}  {"up":[x,y]}    design points, origin bottom-left, y up;
+                                                 each touch event is followed by one frame
+  {"press":"NAME"}  {"press":"NAME","optional":true}
+                 tap the centre of the top-most visible, touchable node named NAME, or the
+                 button or menu item whose callback is NAME
+  {"wait":SECONDS}            advance virtual time in 1/60 s frames
+  {"clock":EPOCH_SECONDS}     set the wall clock (before any other action: the clock at start)
+  {"background":true}  {"foreground":true}
+  {"screenshot":"FILE.png"}  {"dump":"FILE.json"}
+
+Exit codes: 0 done, 1 the run failed (no window, a press found nothing, a file not written),
+2 a bad command line or script line.
+)";
+}

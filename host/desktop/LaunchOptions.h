@@ -1,0 +1,36 @@
+// The program's command line: what to run (window or headless script), where the save lives, the
+// window size and the random seed. Parsed once in main and handed to the pieces that need it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct LaunchOptions {
+    // Exit codes of the program.
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitFailed = 1;    // the run could not do what it was asked (window, a press)
+    static constexpr int kExitBadInput = 2;  // a bad command line or a bad script line
+
+    bool help = false;
+    bool headless = false;
+    bool demo = false;
+    std::string dataDir;
+    std::optional<int> windowWidth, windowHeight;
+    std::optional<uint64_t> seed;
+    std::string scriptFile;
+    std::string dumpFile;
+    std::string screenshotFile;
+
+    struct Result;
+    // args without the program name. "--name value" and "--name=value" both work.
+    static Result parse(const std::vector<std::string>& args);
+    static std::string usage();
+};
+
+struct LaunchOptions::Result {
+    LaunchOptions options;
+    std::string error;  // empty when the line was good
+    bool ok() const { return error.empty(); }
+};

@@ -1,0 +1,160 @@
+// Each touch event is followed by one frame, as a real finger spends at least a frame on the
+// glass; so a tap is down, a frame, up, a frame, and a scene swap it starts is done by the next line.
+#include "QaDriver.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "NodeInspector.h"
+#include "SceneDump.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+constexpr int kScriptTouch = 0;
+
+engine::Director& director() {
+    return *engine::Director::getInstance();
+}
+
+}  // namespace
+
+QaDriver::QaDriver(const LaunchOptions& options, GameRuntime& runtime, AppDelegate& app)
+    : options_(options), runtime_(runtime), app_(app) {}
+
+QaDriver::~QaDriver() = default;
+
+int QaDriver::run() {
+    QaScript script;
+    if (!options_.scriptFile.empty()) {
+        QaScript::Result loaded = QaScript::load(options_.scriptFile);
+        if (!loaded.ok()) {
+            std::fprintf(stderr, "%s\n", loaded.error.c_str());
+            return LaunchOptions::kExitBadInput;
+        }
+        script = std::move(loaded.script);
+    }
+    scriptName_ = script.fileName;
+
+    // The clock lines that open the script set the time the game starts at.
+    size_t next = 0;
+    for (; next < script.actions.size() && script.actions[next].kind == QaAction::Kind::Clock; ++next) {
+        director().getWallClock().setFixed(script.actions[next].epochSeconds);
+    }
+
+    director().setRenderer(std::make_shared<engine::NullRenderer>());
+    director().setDrawingEnabled(false);
+    director().setFrameSize(engine::Size(static_cast<float>(options_.windowWidth.value_or(kShotWidth)),
+                                         static_cast<float>(options_.windowHeight.value_or(kShotHeight))));
+    app_.applicationDidFinishLaunching();
+
+    for (; next < script.actions.size(); ++next) {
+        if (!perform(script.actions[next])) return LaunchOptions::kExitFailed;
+    }
+
+    bool written = true;
+    if (!options_.dumpFile.empty()) written = dump(options_.dumpFile) && written;
+    if (!options_.screenshotFile.empty()) written = screenshot(options_.screenshotFile) && written;
+    return written ? LaunchOptions::kExitOk : LaunchOptions::kExitFailed;
+}
+
+bool QaDriver::perform(const QaAction& action) {
+    switch (action.kind) {
+        case QaAction::Kind::Tap:
+            return touchDown(action.point) && touchUp(action, action.point);
+        case QaAction::Kind::Down:
+            return touchDown(action.point);
+        case QaAction::Kind::Up:
+            return touchUp(action, action.point);
+        case QaAction::Kind::Press:
+            return press(action);
+        case QaAction::Kind::Wait:
+            advanceFrames(std::llround(action.seconds * kFramesPerSecond));
+            return true;
+        case QaAction::Kind::Clock:
+            director().getWallClock().setFixed(action.epochSeconds);
+            return true;
+        case QaAction::Kind::Background:
+            enterBackground();
+            return true;
+        case QaAction::Kind::Foreground:
+            enterForeground();
+            return true;
+        case QaAction::Kind::Screenshot:
+            return screenshot(action.text) ||
+                   fail(action, "the screenshot " + action.text + " was not written");
+        case QaAction::Kind::Dump:
+            return dump(action.text) || fail(action, "the dump " + action.text + " was not written");
+    }
+    return fail(action, "unhandled action");
+}
+
+void QaDriver::advanceFrames(long long count) {
+    constexpr float dt = 1.0f / kFramesPerSecond;
+    for (long long i = 0; i < count; ++i) director().mainLoop(dt);
+}
+
+bool QaDriver::touchDown(engine::Vec2 point) {
+    director().getEventDispatcher().dispatchTouchBegan(kScriptTouch, point);
+    touchDown_ = true;
+    touchAt_ = point;
+    advanceFrames(1);
+    return true;
+}
+
+bool QaDriver::touchUp(const QaAction& action, engine::Vec2 point) {
+    if (!touchDown_)
+        return fail(action, "\"up\" with no touch down (a \"down\" first, or the background cancelled it)");
+    engine::EventDispatcher& touches = director().getEventDispatcher();
+    // A finger lifted elsewhere slid there first.
+    if (!(point == touchAt_)) touches.dispatchTouchMoved(kScriptTouch, point);
+    touches.dispatchTouchEnded(kScriptTouch, point);
+    touchDown_ = false;
+    advanceFrames(1);
+    return true;
+}
+
+bool QaDriver::press(const QaAction& action) {
+    engine::Scene* scene = director().getRunningScene();
+    engine::Node* target = scene ? NodeInspector::findPressTarget(*scene, action.text) : nullptr;
+    if (!target) {
+        if (action.optional) return true;
+        return fail(action, "nothing to press: no visible, touchable node named \"" + action.text +
+                                "\" and no button or menu item with that callback");
+    }
+    engine::Vec2 center = NodeInspector::worldCenter(*target);
+    return touchDown(center) && touchUp(action, center);
+}
+
+void QaDriver::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    touchDown_ = false;
+    director().getEventDispatcher().cancelAllTouches();
+    app_.applicationDidEnterBackground();
+}
+
+void QaDriver::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    app_.applicationWillEnterForeground();
+}
+
+bool QaDriver::screenshot(const std::string& path) {
+    if (!shots_) shots_ = std::make_unique<engine::Screenshot>(kShotWidth, kShotHeight);
+    return shots_->saveRunningScene(path);
+}
+
+bool QaDriver::dump(const std::string& path) {
+    return SceneDump::write(path, runtime_.hostCalls());
+}
+
+bool QaDriver::fail(const QaAction& action, const std::string& what) {
+    std::fprintf(stderr, "%s:%d: %s\n", scriptName_.c_str(), action.line, what.c_str());
+    return false;
+}

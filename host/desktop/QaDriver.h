@@ -1,0 +1,53 @@
+// The headless run: virtual time in 1/60 s frames, no window and no sound, the null renderer, and a
+// QA script replayed as a player would act, through touches. Frames are drawn only for screenshots.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "AppDelegate.h"
+#include "GameRuntime.h"
+#include "LaunchOptions.h"
+#include "QaScript.h"
+
+namespace engine {
+class Screenshot;
+}
+
+class QaDriver {
+public:
+    static constexpr int kFramesPerSecond = 60;
+    // Screenshots are taken at the design size.
+    static constexpr int kShotWidth = 640, kShotHeight = 1136;
+
+    QaDriver(const LaunchOptions& options, GameRuntime& runtime, AppDelegate& app);
+    ~QaDriver();
+    QaDriver(const QaDriver&) = delete;
+    QaDriver& operator=(const QaDriver&) = delete;
+
+    // Reads the script, launches the game and replays it; the program's exit code. Errors go to
+    // standard error as "<file>:<line>: <what>".
+    int run();
+
+private:
+    bool perform(const QaAction& action);
+    void advanceFrames(long long count);
+    bool touchDown(engine::Vec2 point);
+    bool touchUp(const QaAction& action, engine::Vec2 point);
+    bool press(const QaAction& action);
+    void enterBackground();
+    void enterForeground();
+    bool screenshot(const std::string& path);
+    bool dump(const std::string& path);
+    // Reports what went wrong at the action's line; always false.
+    bool fail(const QaAction& action, const std::string& what);
+
+    const LaunchOptions& options_;
+    GameRuntime& runtime_;
+    AppDelegate& app_;
+    std::string scriptName_;
+    std::unique_ptr<engine::Screenshot> shots_;
+    bool background_ = false;
+    bool touchDown_ = false;
+    engine::Vec2 touchAt_;
+};

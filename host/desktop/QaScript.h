@@ -1,0 +1,37 @@
+// A QA script: JSON Lines of player actions (taps, presses, waits, the clock, background and
+// foreground, screenshots, dumps), read and checked whole before anything runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+struct QaAction {
+    enum class Kind { Tap, Down, Up, Press, Wait, Clock, Background, Foreground, Screenshot, Dump };
+    Kind kind = Kind::Wait;
+    int line = 0;              // 1-based line in the file
+    engine::Vec2 point;        // tap, down, up
+    std::string text;          // press: the name; screenshot and dump: the file
+    bool optional = false;     // press
+    double seconds = 0;        // wait
+    int64_t epochSeconds = 0;  // clock
+};
+
+class QaScript {
+public:
+    std::string fileName;
+    std::vector<QaAction> actions;
+
+    struct Result;
+    static Result parse(const std::string& text, const std::string& fileName);
+    static Result load(const std::string& path);
+};
+
+struct QaScript::Result {
+    QaScript script;
+    std::string error;  // "<file>:<line>: <what is wrong>", empty when the script is good
+    bool ok() const { return error.empty(); }
+};

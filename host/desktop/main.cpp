@@ -1,0 +1,38 @@
+// miketroopers: the game in a window, or headless replaying a QA script (see --help).
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DemoApplication.h"
+#include "DesktopApp.h"
+#include "GameRuntime.h"
+#include "LaunchOptions.h"
+#include "QaDriver.h"
+
+int main(int argc, char** argv) {
+    LaunchOptions::Result parsed = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "miketroopers: %s\n", parsed.error.c_str());
+        return LaunchOptions::kExitBadInput;
+    }
+    const LaunchOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(LaunchOptions::usage().c_str(), stdout);
+        return LaunchOptions::kExitOk;
+    }
+
+    int code = LaunchOptions::kExitOk;
+    {
+        GameRuntime runtime(options);
+        DemoApplication app(options.demo);
+        if (options.headless) {
+            code = QaDriver(options, runtime, app).run();
+        } else {
+            code = DesktopApp(options, runtime, app).run();
+        }
+    }
+    SDL_Quit();
+    return code;
+}
