@@ -162,6 +162,9 @@ struct PreferenceStore::Impl {
         sqlite3_busy_timeout(db, 250);
         int rc = exec("PRAGMA locking_mode=EXCLUSIVE");
         if (rc != SQLITE_OK) return failed(rc, "");
+        // Small pages for a new store: a save is a few hundred short rows, and a commit writes one
+        // page to the log, so a smaller page is a cheaper write.
+        if ((rc = exec("PRAGMA page_size=1024")) != SQLITE_OK) return failed(rc, "");
         std::string mode;
         rc = exec("PRAGMA journal_mode=WAL", &mode);
         if (rc != SQLITE_OK) return failed(rc, "");
@@ -171,6 +174,10 @@ struct PreferenceStore::Impl {
         // Commits reach the WAL with one write and no fsync: safe against a killed process, and
         // a power cut can only lose the last commits. Checkpoints still sync.
         if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc, "");
+        // Checkpoints (the only syncs) come every few thousand commits, so their cost all but
+        // vanishes from a write; the log is reused in place, never grown past a bound.
+        if ((rc = exec("PRAGMA wal_autocheckpoint=8000")) != SQLITE_OK) return failed(rc, "");
+        if ((rc = exec("PRAGMA journal_size_limit=16777216")) != SQLITE_OK) return failed(rc, "");
         std::string check;
         if ((rc = exec("PRAGMA quick_check", &check)) != SQLITE_OK) return failed(rc, "");
         if (check != "ok") return failed(SQLITE_CORRUPT, "damaged: " + check);
@@ -375,6 +382,12 @@ void PreferenceStore::remove(const std::string& key) {
 }
 
 void PreferenceStore::flush() {}
+
+void PreferenceStore::checkpoint() {
+    if (!impl_->db || impl_->depth > 0) return;
+    int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) impl_->report("checkpointing", "", rc);
+}
 
 PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store) {
     store_.impl_->beginScope();

@@ -46,6 +46,10 @@ public:
     // to the disk one by one (a power cut may lose the last few, never leave a torn store); flush
     // is the game's "write it now" call and has nothing left to do but keep the log short.
     void flush();
+    // Writes the log into the main file and syncs both: every write so far then survives a power
+    // cut too. Slow (milliseconds); the game calls it when it goes to the background, and closing
+    // the store does it. Does nothing inside a transaction.
+    void checkpoint();
 
     // One player action's writes: all of them survive a crash, or none. Nests; the outermost commits.
     // A write that fails inside the scope drops the whole scope's writes.

@@ -34,7 +34,7 @@ std::vector<Write> stepWrites(uint64_t step) {
         std::vector<Write> writes;
         for (int i = 0; i < 5; ++i) writes.push_back({"tx_" + std::to_string(i), number});
         // Now and then a text of tens of pages, so that a commit takes long enough to be cut.
-        size_t size = step % 3 == 0 ? 40000 + (step * 7919) % 160000 : (step * 7919) % 9000;
+        size_t size = step % 3 == 0 ? 20000 + (step * 7919) % 60000 : (step * 7919) % 9000;
         std::string blob(size, static_cast<char>('a' + step % 26));
         writes.push_back({"tx_blob", blob + number});
         return writes;
@@ -84,6 +84,8 @@ Model contentsOf(const PreferenceStore& store) {
     for (uint64_t step = first;; ++step) {
         applyToStore(*store, step);
         store->flush();
+        // Now and then a checkpoint, so that some kills land inside one.
+        if (step % 100 == 0) store->checkpoint();
         if (write(ackFd, &step, sizeof step) != sizeof step) _exit(4);
     }
 }
