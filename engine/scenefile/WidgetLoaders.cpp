@@ -31,11 +31,12 @@ NodeLoader controlButtonLoader() {
                     Vec2 size = context.vec2(object, "preferredSize", {});
                     button->setPreferredSize({size.x, size.y});
                 }
+                // The title label exists once a title is set, so the font fields come after it.
+                button->setTitle(context.text(object, "title", ""));
                 if (object.contains("font"))
                     button->getTitleLabel()->setBMFontFilePath(context.text(object, "font"));
                 if (object.contains("fontSize"))
                     button->getTitleLabel()->setBMFontSize(context.number(object, "fontSize", 0));
-                button->setTitle(context.text(object, "title", ""));
                 button->setTitleColor(context.color(object, "titleColor", Color3B::WHITE));
                 button->setEnabled(context.boolean(object, "enabled", true));
                 std::string callback = context.text(object, "callback", "");
