@@ -1,0 +1,113 @@
+// The boss failure dialog: a paid ten-second extension, or the retreat to the normal enemies.
+#include "Dialog/BossFailureDialog.h"
+
+#include "Dialog/CommonDialog.h"
+#include "Layer/TopMenu.h"
+#include "Scene/MainGame.h"
+#include "character/EnemyCharacter.h"
+#include "common/PointManager.h"
+
+using namespace engine;
+
+namespace {
+constexpr Color3B kUnaffordable{166, 166, 166};
+}
+
+RefPtr<BossFailureDialog> BossFailureDialog::create() {
+    RefPtr<BossFailureDialog> dialog = makeRef<BossFailureDialog>();
+    return dialog->init() ? dialog : nullptr;
+}
+
+bool BossFailureDialog::init() {
+    if (!ModalLayer::init()) return false;
+    setHoldsBattle(true);
+    return true;
+}
+
+bool BossFailureDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
+    return bindMember(name, node, "baseDialog", baseDialog) ||
+           bindMember(name, node, "escapeLabel", escapeLabel) ||
+           bindMember(name, node, "retryLabel", retryLabel) ||
+           bindMember(name, node, "needDiaLabel", needDiaLabel) ||
+           bindMember(name, node, "retryBtn", retryBtn);
+}
+
+SceneCallback BossFailureDialog::onResolveControlSelector(Ref*, const std::string& name) {
+    if (name == "onRetry") return [this](Ref* sender) { onRetry(sender); };
+    if (name == "onEscape") return [this](Ref* sender) { onEscape(sender); };
+    return {};
+}
+
+void BossFailureDialog::onNodeLoaded(Node*) {
+    checkMember("BossFailureDialog", "baseDialog", baseDialog.get());
+    checkMember("BossFailureDialog", "escapeLabel", escapeLabel.get());
+    checkMember("BossFailureDialog", "retryLabel", retryLabel.get());
+    checkMember("BossFailureDialog", "needDiaLabel", needDiaLabel.get());
+    checkMember("BossFailureDialog", "retryBtn", retryBtn.get());
+}
+
+void BossFailureDialog::onEnter() {
+    ModalLayer::onEnter();
+    if (common::PointManager::getPointCount() < kRetryPrice) {
+        if (retryBtn) {
+            retryBtn->setEnabled(false);
+            retryBtn->setColor(kUnaffordable);
+        }
+        if (retryLabel) retryLabel->setColor(kUnaffordable);
+        if (needDiaLabel) needDiaLabel->setColor(kUnaffordable);
+    }
+    MainGame* battle = getBattle();
+    if (!baseDialog || !battle || battle->enemies.empty() || !battle->enemies.front()) return;
+    if (RefPtr<EnemyCharacter> boss =
+            EnemyCharacter::create(battle->enemies.front()->getCharaInfo(), false)) {
+        const Size& size = baseDialog->getContentSize();
+        boss->setPosition(size.width * 0.5f, size.height * 0.5f);
+        boss->setScale(1.0f);
+        baseDialog->addChild(boss);
+    }
+}
+
+void BossFailureDialog::onEnterTransitionDidFinish() {
+    ModalLayer::onEnterTransitionDidFinish();
+    if (escapeLabel) {
+        escapeLabel->setScale(0.625f);
+        escapeLabel->setString("撤退する");
+    }
+    if (retryLabel) {
+        retryLabel->setScale(0.625f);
+        retryLabel->setString("10秒延長する");
+    }
+    if (needDiaLabel) needDiaLabel->setScale(0.55f);
+}
+
+void BossFailureDialog::onRetry(Ref*) {
+    if (!ready) return;
+    MainGame* battle = getBattle();
+    TopMenu* top = battle ? battle->getTopMenu() : nullptr;
+    if (!top) return;
+    // Pay first: the extension is granted only for a dia actually spent.
+    if (!common::PointManager::setUsePoint(kRetryPrice)) {
+        CommonDialogCreator::show("dia_shortage");
+        return;
+    }
+    top->retryBoss();
+    top->setDiaLabel();
+    hide();
+}
+
+void BossFailureDialog::onEscape(Ref*) {
+    if (!ready) return;
+    MainGame* battle = getBattle();
+    if (!battle) return;
+    if (TopMenu* top = battle->getTopMenu()) top->stopBossTimer();
+    battle->removeEnemies();
+    battle->createEnemies();
+    battle->setBgImage();
+    battle->lastBossIndex = 0;
+    playBattleMusic();
+    hide();
+}
+
+RefPtr<BossFailureDialog> BossFailureDialogCreator::createLayer() {
+    return common::readSceneFile<BossFailureDialog>("BossFailureDialog", "ccbi/BossFailureDialog.ccbi");
+}

@@ -1,0 +1,99 @@
+// The boss success dialog: the hero figure, the dia paid on "onNext", the next chapter's opening
+// story, and the tutorial messages of stages 2 and 3 as it leaves.
+#include "Dialog/BossSuccessDialog.h"
+
+#include "Dialog/CommonDialog.h"
+#include "Layer/TextBox.h"
+#include "Layer/TopMenu.h"
+#include "Scene/MainGame.h"
+#include "character/HeroCharacter.h"
+#include "common/DataManager.h"
+#include "common/PointManager.h"
+#include "common/Sounds.h"
+
+using namespace engine;
+
+RefPtr<BossSuccessDialog> BossSuccessDialog::create() {
+    RefPtr<BossSuccessDialog> dialog = makeRef<BossSuccessDialog>();
+    return dialog->init() ? dialog : nullptr;
+}
+
+bool BossSuccessDialog::init() {
+    if (!ModalLayer::init()) return false;
+    setHoldsBattle(true);
+    return true;
+}
+
+bool BossSuccessDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
+    return bindMember(name, node, "baseDialog", baseDialog) || bindMember(name, node, "nextLabel", nextLabel);
+}
+
+SceneCallback BossSuccessDialog::onResolveControlSelector(Ref*, const std::string& name) {
+    if (name == "onNext") return [this](Ref* sender) { onNext(sender); };
+    return {};
+}
+
+void BossSuccessDialog::onNodeLoaded(Node*) {
+    checkMember("BossSuccessDialog", "baseDialog", baseDialog.get());
+    checkMember("BossSuccessDialog", "nextLabel", nextLabel.get());
+}
+
+void BossSuccessDialog::onEnter() {
+    ModalLayer::onEnter();
+    if (!baseDialog) return;
+    if (RefPtr<HeroCharacter> hero = HeroCharacter::create()) {
+        const Size& size = baseDialog->getContentSize();
+        hero->setPosition(size.width * 0.5f, size.height * 0.4f);
+        hero->setScale(1.0f);
+        baseDialog->addChild(hero);
+    }
+}
+
+void BossSuccessDialog::onEnterTransitionDidFinish() {
+    ModalLayer::onEnterTransitionDidFinish();
+    if (nextLabel) nextLabel->setScale(0.625f);
+}
+
+void BossSuccessDialog::onNext(Ref*) {
+    if (!ready || closed) return;
+    common::Sounds::stopBgm();
+    // The stage has already advanced and may have entered a new chapter.
+    if (MainGame* battle = getBattle()) battle->setBgImage();
+    common::PointManager::setAddPoint(1);
+    hide();
+}
+
+void BossSuccessDialog::hide() {
+    if (closed) return;
+    closed = true;
+    if (MainGame* battle = getBattle(); battle && canRunLeavingSteps()) {
+        releaseBattleHold();
+        if (TopMenu* top = battle->getTopMenu()) top->setDiaLabel();
+        // The music first: the chapter's story silences it while it is open and brings it back.
+        playBattleMusic();
+        int stage = common::DataManager::getInstance()->getStage();
+        if (stage % 5 == 1) {
+            std::string key = battle->getStoryKey(stage, 0);
+            if (!key.empty()) {
+                if (RefPtr<TextBox> box = TextBoxCreator::createLayer(key, true, TextBox::kPurposeStageStart))
+                    box->startText();
+            }
+        }
+    }
+    ModalLayer::hide();
+}
+
+void BossSuccessDialog::onExit() {
+    if (canRunLeavingSteps()) {
+        int stage = common::DataManager::getInstance()->getStage();
+        if (stage == 2)
+            CommonDialogCreator::show("tutorial_6");
+        else if (stage == 3)
+            CommonDialogCreator::show("tutorial_9");
+    }
+    ModalLayer::onExit();
+}
+
+RefPtr<BossSuccessDialog> BossSuccessDialogCreator::createLayer() {
+    return common::readSceneFile<BossSuccessDialog>("BossSuccessDialog", "ccbi/BossSuccessDialog.ccbi");
+}

@@ -1,0 +1,164 @@
+// The message dialog and the tutorial steps that the close of each tutorial message starts.
+#include "Dialog/CommonDialog.h"
+
+#include "Layer/TextBox.h"
+#include "Layer/TopMenu.h"
+#include "Layer/UnderMenu.h"
+#include "Scene/MainGame.h"
+#include "common/CommFunc.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
+#include "engine/ui/Menu.h"
+
+using namespace engine;
+
+RefPtr<CommonDialog> CommonDialog::create() {
+    RefPtr<CommonDialog> dialog = makeRef<CommonDialog>();
+    return dialog->init() ? dialog : nullptr;
+}
+
+bool CommonDialog::init() {
+    if (!ModalLayer::init()) return false;
+    TextureCache::getInstance()->addImage("ccbResources/text_dialog.png");
+    return true;
+}
+
+bool CommonDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
+    return bindMember(name, node, "messageLabel", messageLabel);
+}
+
+SceneCallback CommonDialog::onResolveControlSelector(Ref*, const std::string& name) {
+    if (name == "onClose") return [this](Ref* sender) { onClose(sender); };
+    return {};
+}
+
+void CommonDialog::onNodeLoaded(Node*) {
+    checkMember("CommonDialog", "messageLabel", messageLabel.get());
+}
+
+std::string CommonDialog::messageFor(const std::string& key, const std::string& argument) {
+    ValueMap texts = FileUtils::getInstance()->getValueMapFromFile(kTextFile);
+    auto found = texts.find(key);
+    if (found == texts.end()) {
+        log("CommonDialog: no text \"%s\" in %s", key.c_str(), kTextFile);
+        return kMissingText;
+    }
+    std::string message = found->second.asString();
+    // The text is data, never a format: only its "%s" takes the argument.
+    if (!argument.empty()) message = common::CommFunc::fillFormat(message, "%s", argument);
+    return message;
+}
+
+void CommonDialog::onEnter() {
+    ModalLayer::onEnter();
+    if (messageLabel) messageLabel->setString(messageFor(textKey, textArgument));
+}
+
+void CommonDialog::onEnterTransitionDidFinish() {
+    ModalLayer::onEnterTransitionDidFinish();
+    if (!messageLabel) return;
+    messageLabel->setScale(0.625f);
+    messageLabel->setColor(Color3B::BLACK);
+    messageLabel->setAlignment(TextHAlignment::Center, TextVAlignment::Center);
+}
+
+void CommonDialog::onClose(Ref*) {
+    if (!ready) return;
+    playEffect("cancel");
+    hide();
+}
+
+void CommonDialog::onExit() {
+    if (canRunLeavingSteps()) runTutorialStep();
+    ModalLayer::onExit();
+}
+
+namespace {
+
+// The under menu does not hand out its tutorial arrows yet; say so rather than guess at its tree.
+void showTutorialArrow(UnderMenu* under, const char* arrow) {
+    if (!under) return;
+    log("CommonDialog: the under menu's \"%s\" cannot be shown yet", arrow);
+}
+
+}  // namespace
+
+void CommonDialog::runTutorialStep() {
+    if (textKey == "tutorial_1") {
+        CommonDialogCreator::show("tutorial_2");
+        return;
+    }
+    if (textKey == "tutorial_3") {
+        CommonDialogCreator::show("tutorial_4");
+        return;
+    }
+    bool needsBattle = textKey == "tutorial_4" || textKey == "tutorial_5" || textKey == "tutorial_6" ||
+                       textKey == "tutorial_8" || textKey == "tutorial_9";
+    if (!needsBattle) return;
+    MainGame* battle = getBattle();
+    if (!battle) {
+        log("CommonDialog: \"%s\" closed away from the battle; its tutorial step is skipped",
+            textKey.c_str());
+        return;
+    }
+    UnderMenu* under = battle->getUnderMenu();
+
+    if (textKey == "tutorial_4") {
+        log("矢印を表示する");
+        if (under) under->setMenuBtnVisible(1, true);
+        showTutorialArrow(under, "tutorialArrowStrength");
+    } else if (textKey == "tutorial_5") {
+        battle->showBossAlert(0);
+    } else if (textKey == "tutorial_6") {
+        log("ショップの上に矢印を表示する");
+        if (under) under->setMenuBtnVisible(2, true);
+        showTutorialArrow(under, "tutorialArrowShop");
+    } else if (textKey == "tutorial_8") {
+        battle->showBossAlert(0);
+        if (!under) return;
+        if (Node* skills = under->getSkillCharacters()) {
+            if (Node* heroSkill = skills->getChildByTag(1)) heroSkill->setVisible(true);
+        }
+        // The lower panel closes at once so the hero's skill button is in sight.
+        if (Node* base = under->getUnderLayerBase()) {
+            base->setTag(0);
+            base->setPosition(base->getPositionX(), UnderMenu::kClosedY);
+        }
+        under->setMenuImage();
+        log("スキルの上に矢印が出る");
+        showTutorialArrow(under, "tutorialArrowSkill");
+    } else if (textKey == "tutorial_9") {
+        if (under) {
+            if (Node* menus = under->getMenus()) {
+                for (auto& tab : menus->getChildren()) tab->setVisible(true);
+            }
+        }
+        if (TopMenu* top = battle->getTopMenu()) top->addCoin(20);
+        if (RefPtr<TextBox> box =
+                TextBoxCreator::createLayer("tutorial_after", true, TextBox::kPurposeTutorialAfter))
+            box->startText();
+    }
+}
+
+RefPtr<CommonDialog> CommonDialogCreator::createLayer(std::string key) {
+    return createLayer(std::move(key), "");
+}
+
+RefPtr<CommonDialog> CommonDialogCreator::createLayer(std::string key, std::string argument) {
+    RefPtr<CommonDialog> dialog =
+        common::readSceneFile<CommonDialog>("CommonDialog", "ccbi/CommonDialog.ccbi");
+    if (!dialog) return nullptr;
+    dialog->textKey = std::move(key);
+    dialog->textArgument = std::move(argument);
+    return dialog;
+}
+
+void CommonDialogCreator::show(const std::string& key, const std::string& argument) {
+    RefPtr<CommonDialog> dialog = createLayer(key, argument);
+    if (!dialog) {
+        log("CommonDialog: the dialog \"%s\" could not be made", key.c_str());
+        return;
+    }
+    dialog->show();
+}

@@ -1,0 +1,49 @@
+// The message dialog: one text of "text/CommonDialog.plist" with a close button. The tutorial is a
+// chain of these; what comes next is chosen by the message key when the dialog leaves.
+#pragma once
+
+#include <string>
+
+#include "Dialog/ModalLayer.h"
+#include "common/SceneFileOwner.h"
+#include "engine/render/Label.h"
+
+class CommonDialog : public ModalLayer, public common::SceneFileOwner {
+public:
+    static constexpr const char* kTextFile = "text/CommonDialog.plist";
+    static constexpr const char* kMissingText = "error.";
+
+    static engine::RefPtr<CommonDialog> create();
+    bool init() override;
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
+    engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
+    void onNodeLoaded(engine::Node* node) override;
+    bool onTouchBegan(engine::Touch* touch) override { return true; }
+
+    void onClose(engine::Ref* sender);
+    // The text shown for key, with argument in its "%s" when there is one; "error." for a missing key.
+    static std::string messageFor(const std::string& key, const std::string& argument);
+
+    engine::Label* getMessageLabel() const { return messageLabel.get(); }
+
+    std::string textKey;
+    std::string textArgument;
+
+private:
+    // The tutorial step that follows the close of this message, if its key has one.
+    void runTutorialStep();
+
+    engine::RefPtr<engine::Label> messageLabel;
+};
+
+class CommonDialogCreator {
+public:
+    static engine::RefPtr<CommonDialog> createLayer(std::string key);
+    static engine::RefPtr<CommonDialog> createLayer(std::string key, std::string argument);
+    // Creates and shows; logs when the dialog cannot be made.
+    static void show(const std::string& key, const std::string& argument = "");
+};

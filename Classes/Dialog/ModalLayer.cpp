@@ -1,0 +1,148 @@
+// The modal layer: backdrop, touch swallowing at the modal priority, the pop-in that sets ready,
+// and the battle's overlay as the one place dialogs open.
+#include "Dialog/ModalLayer.h"
+
+#include "Scene/MainGame.h"
+#include "common/Sounds.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/NotificationCenter.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/InstantActions.h"
+#include "engine/scene/IntervalActions.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+ModalLayer::ModalLayer() = default;
+
+ModalLayer::~ModalLayer() {
+    if (touchListener && touchListener->isRegistered())
+        Director::getInstance()->getEventDispatcher().removeListener(touchListener.get());
+}
+
+bool ModalLayer::init() {
+    touchListener = TouchListener::create();
+    touchListener->onTouchBegan = [this](Touch* touch) { return onTouchBegan(touch); };
+    touchListener->onTouchMoved = [this](Touch* touch) { onTouchMoved(touch); };
+    touchListener->onTouchEnded = [this](Touch* touch) { onTouchEnded(touch); };
+    touchListener->onTouchCancelled = [this](Touch* touch) { onTouchCancelled(touch); };
+    touchListener->setSwallowTouches(true);
+
+    Director* director = Director::getInstance();
+    Size visible = director->getVisibleSize();
+    RefPtr<LayerColor> backdrop =
+        LayerColor::create(Color4B{0, 0, 0, kBackdropAlpha}, visible.width, visible.height);
+    backdrop->setPosition(director->getVisibleOrigin());
+    addChild(backdrop);
+    return true;
+}
+
+void ModalLayer::onEnter() {
+    Layer::onEnter();
+    // Tied to this layer, so the dialog's own buttons (its subtree) are served before the backdrop
+    // swallows the touch, and the upper of two stacked dialogs goes first.
+    EventDispatcher& dispatcher = Director::getInstance()->getEventDispatcher();
+    if (touchListener && !touchListener->isRegistered()) {
+        dispatcher.addListener(touchListener, this);
+        dispatcher.setPriority(touchListener.get(), kTouchPriority);
+    }
+    if (holdsBattle && !heldBattle) {
+        heldBattle = getBattle();
+        if (heldBattle) heldBattle->holdBattle(this);
+    }
+    startOpenAnimation();
+}
+
+void ModalLayer::startOpenAnimation() {
+    ready = false;
+    auto children = getChildren();
+    for (auto& child : children) {
+        child->runAction(
+            Sequence::create(ScaleTo::create(kPopTime, 1.05f), ScaleTo::create(kSettleTime, 1.0f)));
+    }
+    runAction(Sequence::create(DelayTime::create(kOpenTime), CallFunc::create([this] { ready = true; })));
+}
+
+void ModalLayer::onExit() {
+    if (touchListener && touchListener->isRegistered())
+        Director::getInstance()->getEventDispatcher().removeListener(touchListener.get());
+    releaseBattleHold();
+    Layer::onExit();
+}
+
+void ModalLayer::releaseBattleHold() {
+    // Only this dialog's own hold: another owner may still be keeping the battle paused.
+    if (!heldBattle) return;
+    MainGame* battle = heldBattle;
+    heldBattle = nullptr;
+    battle->releaseBattle(this);
+}
+
+void ModalLayer::checkMember(const char* dialog, const char* member, const Node* bound) {
+    if (!bound) log("%s: scene file member \"%s\" is missing", dialog, member);
+}
+
+void ModalLayer::playEffect(const char* name) {
+    common::Sounds::playSE(common::Sounds::getSePath(name).asString().c_str());
+}
+
+void ModalLayer::playBattleMusic() {
+    common::Sounds::playBgm(common::Sounds::getBgmPath("bgm_game").asString().c_str(), true);
+}
+
+void ModalLayer::show() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    Node* battle = scene ? scene->getChildByTag(MainGame::kTag) : nullptr;
+    Node* overlay = battle ? battle->getChildByTag(MainGame::kOverlayTag) : nullptr;
+    auto* mainGame = dynamic_cast<MainGame*>(battle);
+    if (!overlay || (mainGame && mainGame->isTearingDown())) {
+        log("ModalLayer::show: no battle overlay to open the dialog on");
+        return;
+    }
+    if (getParent()) {
+        log("ModalLayer::show: the dialog is already open");
+        return;
+    }
+    overlay->addChild(RefPtr<Node>(this));
+}
+
+void ModalLayer::showPriority() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene || getParent()) return;
+    scene->addChild(RefPtr<Node>(this), kPriorityZOrder);
+}
+
+void ModalLayer::hide() {
+    removeFromParent(true);
+}
+
+void ModalLayer::hide(const char* name) {
+    RefPtr<Node> keep(this);
+    hide();
+    if (name) Director::getInstance()->getNotificationCenter().postNotification(name);
+}
+
+RefPtr<FiniteTimeAction> ModalLayer::createFadeInAction() {
+    return Sequence::create(
+        Spawn::create(ScaleTo::create(0.2f, 1.0f), FadeTo::create(0.2f, 255)), CallFunc::create([] {
+            Director::getInstance()->getNotificationCenter().postNotification("sim_main_menu_dialog_open");
+        }));
+}
+
+bool ModalLayer::onTouchBegan(Touch*) {
+    return false;
+}
+
+MainGame* ModalLayer::getBattle() const {
+    Node* overlay = getParent();
+    return overlay ? dynamic_cast<MainGame*>(overlay->getParent()) : nullptr;
+}
+
+bool ModalLayer::canRunLeavingSteps() const {
+    Node* overlay = getParent();
+    if (!overlay || !overlay->getParent()) return false;
+    MainGame* battle = getBattle();
+    return !(battle && battle->isTearingDown());
+}

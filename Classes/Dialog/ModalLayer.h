@@ -1,0 +1,82 @@
+// The base of every window that opens over the battle: a dark backdrop that swallows every touch,
+// the pop-in animation that makes the dialog ready, and opening and closing on the battle's overlay.
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/event/TouchListener.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Touch;
+}
+
+class MainGame;
+
+class ModalLayer : public engine::Layer {
+public:
+    static constexpr int kTouchPriority = -129;
+    static constexpr int kPriorityZOrder = 10000;
+    static constexpr uint8_t kBackdropAlpha = 180;
+    // Pop to 1.05, back to 1.0, then a short rest before the buttons answer.
+    static constexpr float kPopTime = 0.2f;
+    static constexpr float kSettleTime = 0.2f;
+    static constexpr float kRestTime = 0.3f;
+    static constexpr float kOpenTime = kPopTime + kSettleTime + kRestTime;
+
+    ModalLayer();
+    ~ModalLayer() override;
+    virtual bool init();
+
+    void onEnter() override;
+    void onExit() override;
+
+    // Opens the dialog on the battle's overlay; without one (no battle running, or the battle is
+    // being torn down) it logs and does nothing.
+    virtual void show();
+    // Opens the dialog straight on the running scene, above everything.
+    virtual void showPriority();
+    virtual void hide();
+    // hide(), then posts the notification name.
+    virtual void hide(const char* name);
+    virtual engine::RefPtr<engine::FiniteTimeAction> createFadeInAction();
+
+    // The base claims nothing; every dialog claims every touch that begins on it.
+    virtual bool onTouchBegan(engine::Touch* touch);
+    virtual void onTouchMoved(engine::Touch* touch) {}
+    virtual void onTouchEnded(engine::Touch* touch) {}
+    virtual void onTouchCancelled(engine::Touch* touch) {}
+
+    bool isReady() const { return ready; }
+    engine::TouchListener* getTouchListener() const { return touchListener.get(); }
+
+    // The battle layer this dialog is open on (the parent of the overlay), or null.
+    MainGame* getBattle() const;
+    // False when the steps a dialog runs as it leaves have nothing to run on: the dialog is not on
+    // an overlay, or the battle scene itself is going away.
+    bool canRunLeavingSteps() const;
+
+protected:
+    // Logs a scene-file member the dialog needs and did not get; the dialog goes on without it.
+    static void checkMember(const char* dialog, const char* member, const engine::Node* bound);
+    // The effect of that name (Sounds' names: "button", "enter", "cancel").
+    static void playEffect(const char* name);
+    static void playBattleMusic();
+
+    // Gives the battle back this dialog's pause now, before the dialog has left (a follow-up may
+    // need the battle running again); leaving gives it back otherwise.
+    void releaseBattleHold();
+
+    // Dialogs that pause the battle while they are open hold it from entering to leaving.
+    void setHoldsBattle(bool holds) { holdsBattle = holds; }
+
+    engine::RefPtr<engine::TouchListener> touchListener;
+    bool ready = false;
+
+private:
+    void startOpenAnimation();
+
+    bool holdsBattle = false;
+    // The battle whose pause this dialog holds now (released on leaving, once).
+    MainGame* heldBattle = nullptr;
+};

@@ -1,0 +1,103 @@
+// The conversation box: one conversation of "text/StoryText.plist", its speakers standing above the
+// box, each line revealed letter by letter; when it closes, the battle goes on as its purpose says.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Dialog/ModalLayer.h"
+#include "common/SceneFileOwner.h"
+#include "engine/base/Value.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/LayerColor.h"
+
+class TextBox : public ModalLayer, public common::SceneFileOwner {
+public:
+    static constexpr const char* kTextFile = "text/StoryText.plist";
+    static constexpr const char* kOtherCharacterFile = "gameInfos/OtherCharacter.plist";
+    // Twenty letters a second.
+    static constexpr float kLetterInterval = 0.05f;
+    static constexpr float kTouchDelay = 0.7f;
+    // Lines wrap at this width on screen.
+    static constexpr float kContentsWidth = 550.0f;
+
+    // What the box does when it closes with its follow-up on.
+    static constexpr int kPurposeStageStart = 0;   // a fellow joins (and its detail dialog)
+    static constexpr int kPurposeBossBefore = 1;   // the chapter boss and its alert
+    static constexpr int kPurposeBossAfter = 2;    // the success dialog
+    static constexpr int kPurposeFinalBefore = 3;  // 3, 4, 5: the next final boss and its alert
+    static constexpr int kPurposeFinalAfter1 = 4;
+    static constexpr int kPurposeFinalAfter2 = 5;
+    static constexpr int kPurposeEnding = 6;          // the ending scene
+    static constexpr int kPurposeTutorialBefore = 7;  // the first tutorial message
+    static constexpr int kPurposeTutorialAfter = 8;   // 8 and above: nothing
+
+    static engine::RefPtr<TextBox> create();
+    bool init() override;
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
+    engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
+    void onNodeLoaded(engine::Node* node) override;
+    void completedAnimationSequenceNamed(const std::string& name) override;
+    bool onTouchBegan(engine::Touch* touch) override { return true; }
+    void onTouchEnded(engine::Touch* touch) override;
+
+    // Loads the conversation, opens the box, creates its characters and shows line 1.
+    void startText();
+    void showNextText();
+    void finishShowText();
+    void showAll();
+    void showCharacter(const std::string& characterId, const std::string& talkCharacterId);
+    void hideAllCharacter();
+    void hide() override;
+    void onSkip(engine::Ref* sender);
+
+    // The integer a "characterId" names, when the whole text is one.
+    static std::optional<int> parseCharacterNumber(const std::string& characterId);
+
+    engine::Node* getCharaPosition() const { return charaPosition.get(); }
+    engine::Label* getNameLabel() const { return nameLabel.get(); }
+    engine::Label* getContentsLabel() const { return contentsLabel.get(); }
+    engine::Sprite* getNextArrow() const { return nextArrow.get(); }
+
+    std::string conversationKey;
+    bool followUp = false;
+    int purpose = 0;
+    engine::ValueMap lines;
+    int lineIndex = 0;
+    bool touchEnabled = false;
+    bool busy = false;
+    bool fullyShown = false;
+
+private:
+    const engine::ValueMap* line(int index) const;
+    int lineCount() const;
+    void createCharacters();
+    void createCharacter(const std::string& id);
+    void stopLetters();
+    // Runs the line's start or end action when the scene file has it; only then is the box busy.
+    void runLineAction(const engine::ValueMap& current, const char* field);
+    void runFollowUp();
+
+    engine::RefPtr<engine::Node> charaPosition;
+    engine::RefPtr<engine::Label> nameLabel;
+    engine::RefPtr<engine::Label> contentsLabel;
+    engine::RefPtr<engine::Sprite> nextArrow;
+    engine::RefPtr<engine::Node> textPosition;
+    engine::RefPtr<engine::LayerColor> inLayer;
+    engine::RefPtr<engine::LayerColor> outLayer;
+
+    // The timeline the box started for the current line; any other that finishes is not ours to
+    // act on (one from a skipped line, or one the scene file plays on its own).
+    std::string lineTimeline;
+    bool closed = false;
+};
+
+class TextBoxCreator {
+public:
+    static engine::RefPtr<TextBox> createLayer(std::string key, bool followUp, int purpose);
+};
