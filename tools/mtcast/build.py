@@ -1,0 +1,62 @@
+# The cast's build: parts rendered through the pipeline's SVG renderer and packed with its atlas packer, armature
+# files, data rows, pictures and the story, all written in a fixed order so a rebuild is byte for byte the same.
+import json
+import plistlib
+import tempfile
+from pathlib import Path
+
+from mtassets.atlas import write_atlas
+from mtassets.svg import render_all
+
+from .cast import Character, build_cast, load_cast
+from .kit import BLANK
+from .paths import CHARACTERS, SourceError
+
+
+def _render(parts: dict[str, object], scratch: Path) -> dict[str, object]:
+    paths = {}
+    for i, (name, part) in enumerate(sorted(parts.items())):
+        path = scratch / f"{i:04d}.svg"
+        path.write_text(part.svg(f"u{i}"), encoding="utf-8")
+        paths[name] = path
+    images = render_all(list(paths.values()))
+    return {name: images[path] for name, path in paths.items()}
+
+
+def armature_file(c: Character) -> dict:
+    return {"format": "mt-armature/1", "atlases": [f"{CHARACTERS}/{c.key}.plist"], "armatures": [c.rig.armature()]}
+
+
+def write_json(path: Path, data) -> Path:
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(json.dumps(data, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
+    return path
+
+
+def write_plist(path: Path, data) -> Path:
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(plistlib.dumps(data, fmt=plistlib.FMT_XML, sort_keys=True))
+    return path
+
+
+def build_characters(cast: list[Character], resources: Path) -> list[Path]:
+    written = []
+    with tempfile.TemporaryDirectory(prefix="mt-cast-") as scratch:
+        for c in cast:
+            frames = _render(c.rig.parts, Path(scratch))
+            written += write_atlas(frames, resources / CHARACTERS / c.key)
+            written.append(write_json(resources / CHARACTERS / f"{c.key}.json", armature_file(c)))
+    return written
+
+
+def build_all(resources: Path, preview: Path | None = None) -> list[Path]:
+    from . import cards, rows, story
+    source = load_cast()
+    cast = build_cast(source)
+    written = build_characters(cast, resources)
+    written += rows.write_rows(source, cast, resources)
+    written += cards.write_pictures(source, cast, resources)
+    written += story.write_story(source, cast, resources)
+    if preview:
+        cards.preview(cast, preview)
+    return written
