@@ -16,6 +16,8 @@ def head_outline(wide: float) -> str:
 
 def fur_patches(pattern: str, colors: list[str], wide: float) -> str:
     """Patches of a cat's coat on its head, clipped to the head's shape by the caller."""
+    if not colors:
+        return ""
     a = colors + [colors[-1]] * 3
     if pattern == "calico":
         return (f'<path d="M 20 40 Q 70 20 96 52 Q 92 92 52 100 Q 24 96 20 40 Z" fill="{a[0]}"/>'
@@ -363,7 +365,8 @@ def build_cat(name: str, look: dict, evolutions: list[dict], motions: list[str],
     rig.bone("leg_f", "root", -20, -100, 8, [(f("leg"), cat_leg(fur, paw))])
     rig.bone("head", "body", 0, 48, 9,
              [(f("head"), cat_head(fur, look["pattern"], look.get("colors", []), look.get("wide", 1.0),
-                                   ears=look.get("ears"), scar=look.get("scar", False)))])
+                                   ear_inner=look.get("ear_inner", "#ff9fc0"), ears=look.get("ears"),
+                                   scar=look.get("scar", False)))])
     rig.bone("eyes", "head", -16, 66, 10, [(f("eyes"), cat_eyes(look.get("iris", "#6ad65a"), look.get("eyes", "round")))])
     rig.bone("hat", "head", 0, 0, 11, slot("hat"))
     rig.bone("arm_f", "root", -24, -26, 13, [(f("arm"), cat_arm(fur, paw))], rotation=ARM_F_REST)
