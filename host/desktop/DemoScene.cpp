@@ -79,48 +79,47 @@ void DemoScene::build() {
     addChild(text);
 
     // A gauge at 40 %.
-    addChild(frame("enemy_hp_frame.png", cx, 360));
+    addChild(frame("enemy_hp_frame.png", cx, 380));
     auto bar = ProgressTimer::create(Sprite::createWithSpriteFrameName("enemy_gauge.png"));
     bar->setType(ProgressTimer::Type::Bar);
     bar->setMidpoint(Vec2(0, 0.5f));
     bar->setBarChangeRate(Vec2(1, 0));
     bar->setPercentage(40);
-    bar->setPosition(cx, 360);
+    bar->setPosition(cx, 380);
     bar->setName("demoGauge");
     addChild(bar);
     auto percent = Label::createWithBMFont(kFont, "40%", TextHAlignment::Center);
     percent->setScale(0.55f);
-    percent->setPosition(cx, 362);
+    percent->setPosition(cx, 382);
     addChild(percent);
 
     // The button and the line it changes.
     auto button =
         ControlButton::create("押してね", Sprite::createWithSpriteFrameName("dialog/btn_orange.png"));
-    button->setPosition(cx, 250);
+    button->setPosition(cx, 285);
     button->setName("demoButton");
     button->setCallbackName(kButtonCallback);
     button->setTouchUpInsideCallback([this](Ref*) { onDemoButton(); });
     addChild(button);
     status_ = Label::createWithBMFont(kFont, "", TextHAlignment::Center);
     status_->setScale(0.7f);
-    status_->setPosition(cx, 180);
+    status_->setPosition(cx, 212);
     status_->setName("demoStatus");
     addChild(status_);
     PreferenceStore* store = Director::getInstance()->getPreferenceStore();
     showPressCount(store ? store->getInt(kPressCountKey) : 0);
 
     // An armature turning its movement, beside a pulsing light, on a darker strip so both read.
-    auto strip = LayerColor::create(Color4B{40, 30, 70, 150}, win.width, 170);
-    strip->setPosition(0, 5);
+    auto strip = LayerColor::create(Color4B{40, 30, 70, 190}, win.width, 175);
+    strip->setPosition(0, 0);
     addChild(strip);
     ArmatureDataManager::getInstance()->addArmatureFileInfo(kArmatureFile);
     auto pinwheel = Armature::create("demo_pinwheel");
-    pinwheel->setPosition(450, 90);
-    pinwheel->setScale(1.3f);
+    pinwheel->setPosition(450, 88);
     pinwheel->setName("demoArmature");
     pinwheel->getAnimation()->play("spin");
     addChild(pinwheel);
-    auto glow = frame("effect.png", 170, 90);
+    auto glow = frame("effect.png", 180, 88);
     glow->setScale(0.5f);
     glow->runAction(
         RepeatForever::create(Sequence::create(EaseInOut::create(ScaleTo::create(0.8f, 0.65f), 2),

@@ -66,9 +66,9 @@ int QaDriver::run() {
 bool QaDriver::perform(const QaAction& action) {
     switch (action.kind) {
         case QaAction::Kind::Tap:
-            return touchDown(action.point) && touchUp(action, action.point);
+            return touchDown(action, action.point) && touchUp(action, action.point);
         case QaAction::Kind::Down:
-            return touchDown(action.point);
+            return touchDown(action, action.point);
         case QaAction::Kind::Up:
             return touchUp(action, action.point);
         case QaAction::Kind::Press:
@@ -99,7 +99,10 @@ void QaDriver::advanceFrames(long long count) {
     for (long long i = 0; i < count; ++i) director().mainLoop(dt);
 }
 
-bool QaDriver::touchDown(engine::Vec2 point) {
+bool QaDriver::touchDown(const QaAction& action, engine::Vec2 point) {
+    // No finger reaches a game in the background.
+    if (background_)
+        return fail(action, "a touch while the game is in the background (a \"foreground\" first)");
     director().getEventDispatcher().dispatchTouchBegan(kScriptTouch, point);
     touchDown_ = true;
     touchAt_ = point;
@@ -128,7 +131,7 @@ bool QaDriver::press(const QaAction& action) {
                                 "\" and no button or menu item with that callback");
     }
     engine::Vec2 center = NodeInspector::worldCenter(*target);
-    return touchDown(center) && touchUp(action, center);
+    return touchDown(action, center) && touchUp(action, center);
 }
 
 void QaDriver::enterBackground() {

@@ -32,7 +32,7 @@ public:
 private:
     bool perform(const QaAction& action);
     void advanceFrames(long long count);
-    bool touchDown(engine::Vec2 point);
+    bool touchDown(const QaAction& action, engine::Vec2 point);
     bool touchUp(const QaAction& action, engine::Vec2 point);
     bool press(const QaAction& action);
     void enterBackground();

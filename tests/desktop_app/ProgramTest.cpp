@@ -1,0 +1,242 @@
+// The real miketroopers program, headless: scripts that press the demo's button and dump the result,
+// the demo's golden picture, bad scripts and options, long virtual runs, the background, the save.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/render/Image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+    int code = -1;
+    std::string errors;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(MT_BINARY_DIR) / "desktop_app_runs" / info->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+
+    fs::path writeScript(const std::string& name, const std::string& text) {
+        fs::path path = dir / name;
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    // Runs the program in the test's folder with a data folder of its own.
+    Outcome run(const std::string& args) {
+        fs::path errors = dir / "stderr.txt";
+        std::string command = "cd '" + dir.string() + "' && '" + MT_PROGRAM + "' --data-dir '" +
+                              (dir / "data").string() + "' " + args + " > /dev/null 2> '" + errors.string() +
+                              "'";
+        int status = std::system(command.c_str());
+        Outcome out;
+        out.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        out.errors = readFile(errors);
+        return out;
+    }
+
+    json readDump(const std::string& name) { return json::parse(readFile(dir / name)); }
+
+    static const json* findNode(const json& dump, const std::string& name) {
+        for (const json& node : dump["nodes"])
+            if (node["name"] == name) return &node;
+        return nullptr;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ProgramTest, PressingTheDemoButtonChangesTheLabelAndCountsIntoTheSave) {
+    writeScript("press.jsonl", R"({"dump": "before.json"}
+{"press": "onDemoButton"}
+{"press": "demoButton"}
+{"press": "onNoSuchButton", "optional": true}
+{"dump": "after.json"}
+)");
+    Outcome first = run("--script press.jsonl --seed 7");
+    ASSERT_EQ(first.code, 0) << first.errors;
+
+    json before = readDump("before.json");
+    EXPECT_EQ(before["scene"], "demo");
+    EXPECT_FALSE(before["store"].contains("demo_button_presses"));
+    const json* button = findNode(before, "demoButton");
+    ASSERT_TRUE(button) << before["nodes"].dump(1);
+    EXPECT_EQ((*button)["callback"], "onDemoButton");
+    EXPECT_EQ((*button)["enabled"], true);
+    EXPECT_EQ((*button)["class"], "ControlButton");
+
+    json after = readDump("after.json");
+    EXPECT_EQ(after["store"]["demo_button_presses"], "2");
+    const json* status = findNode(after, "demoStatus");
+    ASSERT_TRUE(status);
+    EXPECT_EQ((*status)["text"], "押した回数: 2");
+    EXPECT_EQ(after["frames"], 4) << "each touch event is followed by one frame";
+    EXPECT_TRUE(after["host"].is_array());
+
+    // The save outlives the run: the next launch starts from two presses.
+    writeScript("again.jsonl", "{\"press\": \"onDemoButton\"}\n");
+    Outcome second = run("--script again.jsonl --dump again.json");
+    ASSERT_EQ(second.code, 0) << second.errors;
+    EXPECT_EQ(readDump("again.json")["store"]["demo_button_presses"], "3");
+}
+
+TEST_F(ProgramTest, TapsAtDesignPointsReachTheButtonOnlyInsideIt) {
+    // The button is 220 × 84 points centred at (320, 285); y grows upwards.
+    writeScript("taps.jsonl", R"({"tap": [320, 900]}
+{"tap": [205, 285]}
+{"down": [320, 285]}
+{"up": [320, 700]}
+{"tap": [425, 320]}
+)");
+    Outcome out = run("--script taps.jsonl --dump taps.json");
+    ASSERT_EQ(out.code, 0) << out.errors;
+    EXPECT_EQ(readDump("taps.json")["store"]["demo_button_presses"], "1")
+        << "a tap away from it and a touch that slid off do not press it";
+}
+
+TEST_F(ProgramTest, DemoSceneMatchesTheGoldenPicture) {
+    // Mid-movement: the armature half a second into its turn.
+    writeScript("shot.jsonl", R"({"clock": 1700000000}
+{"wait": 0.5}
+{"screenshot": "demo.png"}
+)");
+    Outcome out = run("--script shot.jsonl --seed 1");
+    ASSERT_EQ(out.code, 0) << out.errors;
+    auto actual = engine::Image::loadFile((dir / "demo.png").string());
+    ASSERT_TRUE(actual) << out.errors;
+    EXPECT_EQ(actual->width, 640);
+    EXPECT_EQ(actual->height, 1136);
+
+    const std::string golden = std::string(MT_SOURCE_DIR) + "/tests/data/desktop/golden/demo.png";
+    if (const char* update = std::getenv("MT_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        fs::create_directories(fs::path(golden).parent_path());
+        fs::copy_file(dir / "demo.png", golden, fs::copy_options::overwrite_existing);
+        GTEST_SKIP() << "rewrote " << golden;
+    }
+    auto expected = engine::Image::loadFile(golden);
+    ASSERT_TRUE(expected) << golden << " is missing: run with MT_UPDATE_GOLDEN=1";
+    ASSERT_EQ(expected->width, actual->width);
+    ASSERT_EQ(expected->height, actual->height);
+    // Rasterisers differ at edges; everywhere else the picture must match.
+    size_t off = 0;
+    double total = 0;
+    for (int y = 0; y < actual->height; ++y) {
+        for (int x = 0; x < actual->width; ++x) {
+            int worst = 0;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(actual->pixel(x, y)[c] - expected->pixel(x, y)[c]));
+            total += worst;
+            off += worst > 40;
+        }
+    }
+    size_t pixels = static_cast<size_t>(actual->width) * actual->height;
+    EXPECT_TRUE(off <= pixels / 500 && total / pixels < 1.5)
+        << off << " pixels differ by more than 40, mean difference " << total / pixels << "; the picture is "
+        << (dir / "demo.png").string();
+}
+
+TEST_F(ProgramTest, BadScriptLineStopsTheRunWithExitCodeTwoNamingTheLine) {
+    writeScript("bad.jsonl", "{\"wait\": 1}\n\n{\"jump\": [1, 2]}\n{\"dump\": \"never.json\"}\n");
+    Outcome out = run("--script bad.jsonl");
+    EXPECT_EQ(out.code, 2);
+    EXPECT_NE(out.errors.find("bad.jsonl:3: unknown action \"jump\""), std::string::npos) << out.errors;
+    EXPECT_FALSE(fs::exists(dir / "never.json")) << "nothing of a bad script runs";
+
+    Outcome missing = run("--script nowhere.jsonl");
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.errors.find("nowhere.jsonl: cannot read the script"), std::string::npos)
+        << missing.errors;
+
+    Outcome option = run("--headless --window 12");
+    EXPECT_EQ(option.code, 2);
+    EXPECT_NE(option.errors.find("--window wants WIDTHxHEIGHT"), std::string::npos) << option.errors;
+}
+
+TEST_F(ProgramTest, PressWithNothingToPressFailsAtItsLine) {
+    writeScript("press.jsonl", "# looking for a dialog that is not there\n{\"press\": \"onClose\"}\n");
+    Outcome out = run("--script press.jsonl");
+    EXPECT_EQ(out.code, 1);
+    EXPECT_NE(out.errors.find("press.jsonl:2: nothing to press"), std::string::npos) << out.errors;
+
+    writeScript("up.jsonl", "{\"up\": [1, 1]}\n");
+    Outcome up = run("--script up.jsonl");
+    EXPECT_EQ(up.code, 1);
+    EXPECT_NE(up.errors.find("up.jsonl:1: \"up\" with no touch down"), std::string::npos) << up.errors;
+
+    writeScript("away.jsonl", "{\"background\": true}\n{\"press\": \"onDemoButton\"}\n");
+    Outcome away = run("--script away.jsonl");
+    EXPECT_EQ(away.code, 1);
+    EXPECT_NE(away.errors.find("away.jsonl:2: a touch while the game is in the background"),
+              std::string::npos)
+        << away.errors;
+}
+
+TEST_F(ProgramTest, ThirtyVirtualMinutesReplayOnTheScriptsClock) {
+    writeScript("long.jsonl", R"({"clock": 1700000000}
+{"wait": 1800}
+{"press": "onDemoButton"}
+{"wait": 1800}
+)");
+    Outcome out = run("--script long.jsonl --dump long.json");
+    ASSERT_EQ(out.code, 0) << out.errors;
+    json dump = readDump("long.json");
+    EXPECT_EQ(dump["frames"], 2 * 108000 + 2);
+    EXPECT_NEAR(dump["clock"].get<double>(), 1700000000 + 3600, 1);
+    EXPECT_EQ(dump["store"]["demo_button_presses"], "1");
+}
+
+TEST_F(ProgramTest, BackgroundStopsTheGameWhileTheClockGoesOn) {
+    writeScript("away.jsonl", R"({"clock": 1700000000}
+{"wait": 1}
+{"background": true}
+{"wait": 600}
+{"dump": "away.json"}
+{"foreground": true}
+{"wait": 1}
+{"dump": "back.json"}
+)");
+    Outcome out = run("--script away.jsonl");
+    ASSERT_EQ(out.code, 0) << out.errors;
+    json away = readDump("away.json"), back = readDump("back.json");
+    EXPECT_NEAR(away["time"].get<double>(), 1, 1e-3) << "no game time passes in the background";
+    EXPECT_NEAR(away["clock"].get<double>(), 1700000000 + 601, 1);
+    EXPECT_NEAR(back["time"].get<double>(), 2, 1e-3);
+}
+
+TEST_F(ProgramTest, BrokenSaveIsMovedAsideAndTheGameStartsFresh) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "save.sqlite")
+        << "this is not a database, and it is long enough to be read as one";
+    writeScript("look.jsonl", "{\"press\": \"onDemoButton\"}\n");
+    Outcome out = run("--script look.jsonl --dump look.json");
+    ASSERT_EQ(out.code, 0) << out.errors;
+    EXPECT_NE(out.errors.find("The save could not be read; it was kept as"), std::string::npos) << out.errors;
+    EXPECT_EQ(readDump("look.json")["store"]["demo_button_presses"], "1");
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(dir / "data"))
+        kept = kept || entry.path().filename().string().rfind("save.sqlite.broken-", 0) == 0;
+    EXPECT_TRUE(kept);
+}
+
+}  // namespace
