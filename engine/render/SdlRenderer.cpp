@@ -52,7 +52,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
     if (!renderer) {
-        log("SdlRenderer: cannot create an accelerated renderer: %s", SDL_GetError());
+        // A window still beats no window: SDL's software renderer draws the same quads, only slower.
+        log("SdlRenderer: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        log("SdlRenderer: cannot create a renderer for the window: %s", SDL_GetError());
         return nullptr;
     }
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(window, renderer, false));

@@ -15,8 +15,9 @@ namespace engine {
 
 class SdlRenderer : public Renderer {
 public:
-    // For the desktop program's window (the window stays the caller's). nullptr and a log line
-    // when SDL cannot make an accelerated renderer.
+    // For the desktop program's window (the window stays the caller's): accelerated, else SDL's
+    // software renderer with a log line; nullptr when neither can be made. A window renderer
+    // presents each frame and cannot read it back: screenshots go through Screenshot.
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
     // A hidden window of width × height pixels on SDL's offscreen video driver (chosen here when
     // SDL video is not yet running) with an OpenGL renderer. nullptr and a log line on failure.
