@@ -45,6 +45,8 @@ public:
     void startBossTimer();
     void updateBossHpTimer(float dt);
     void stopBossTimer();
+    // Stops the ticks and leaves the gauge showing (the boss has just fallen).
+    void stopBossTicks();
     void retryBoss();
     bool isBossTimerRunning() const;
     float getBossTimeLimit() const { return bossTimeLimit; }

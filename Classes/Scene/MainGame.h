@@ -126,6 +126,7 @@ private:
     void startEnemyGroup(double hp, const std::string& name);
     // A conversation through the conversation box, when it is built in; otherwise logged.
     void openConversation(const std::string& key, int purpose);
+    void skipConversation(int purpose);
     void showTutorialDialog(const std::string& key);
     float screenHeight() const;
 

@@ -1,0 +1,314 @@
+// The top HUD: the labels and gauges it draws, the enemy HP every hit passes through, the coins
+// every payment passes through, the boss timer, and its four buttons.
+#include "Layer/TopMenu.h"
+
+#include <cstdio>
+
+#include "Layer/UnderMenu.h"
+#include "Scene/MainGame.h"
+#include "common/CommFunc.h"
+#include "common/DataManager.h"
+#include "common/PointManager.h"
+#include "common/Sounds.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/IntervalActions.h"
+#if __has_include("Dialog/HowToDialog.h")
+#include "Dialog/HowToDialog.h"
+#define MT_HAS_HOW_TO_DIALOG 1
+#endif
+
+namespace {
+
+constexpr const char* kBossTimerKey = "TopMenu::updateBossHpTimer";
+constexpr const char* kCommonsPlist = "ccbResources/MainGame/commons.plist";
+constexpr const char* kCommonsTexture = "ccbResources/MainGame/commons.png";
+
+engine::RefPtr<engine::ProgressTimer> makeBar(const char* frame) {
+    auto bar = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName(frame));
+    bar->setType(engine::ProgressTimer::Type::Bar);
+    bar->setPercentage(100);
+    bar->setBarChangeRate(engine::Vec2(1, 0));
+    bar->setMidpoint(engine::Vec2(0, 1));
+    bar->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    return bar;
+}
+
+std::string timeText(float seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    return text;
+}
+
+void playMusic(const char* name) {
+    common::Sounds::playBgm(common::Sounds::getBgmPath(name).asString().c_str(), true);
+}
+
+}  // namespace
+
+engine::RefPtr<TopMenu> TopMenuCreator::createUi() {
+    return common::readSceneFile<TopMenu>("TopMenu", "ccbi/TopMenu.ccbi");
+}
+
+engine::RefPtr<TopMenu> TopMenu::create() {
+    return engine::makeRef<TopMenu>();
+}
+
+bool TopMenu::onAssignMember(engine::Ref*, const std::string& name, engine::Node* node) {
+    return bindMember(name, node, "revenge", revenge) || bindMember(name, node, "escape", escape) ||
+           bindMember(name, node, "howToBtn", howToBtn) || bindMember(name, node, "rankingBtn", rankingBtn) ||
+           bindMember(name, node, "coinLabel", coinLabel) ||
+           bindMember(name, node, "skillCoinLabel", skillCoinLabel) ||
+           bindMember(name, node, "diaLabel", diaLabel) || bindMember(name, node, "stageLabel", stageLabel) ||
+           bindMember(name, node, "enemyNameLabel", enemyNameLabel) ||
+           bindMember(name, node, "enemyGauge", enemyGauge) ||
+           bindMember(name, node, "enemyCountLabel", enemyCountLabel) ||
+           bindMember(name, node, "enemyHpFrame", enemyHpFrame) ||
+           bindMember(name, node, "bossHpFrame", bossHpFrame) ||
+           bindMember(name, node, "bossTimeLabel", bossTimeLabel);
+}
+
+engine::SceneCallback TopMenu::onResolveControlSelector(engine::Ref*, const std::string& name) {
+    if (name == "onRanking") return [this](engine::Ref* sender) { onRanking(sender); };
+    if (name == "onHowTo") return [this](engine::Ref* sender) { onHowTo(sender); };
+    if (name == "onRevenge") return [this](engine::Ref* sender) { onRevenge(sender); };
+    if (name == "onEscape") return [this](engine::Ref* sender) { onEscape(sender); };
+    return {};
+}
+
+engine::SceneCallback TopMenu::onResolveMenuSelector(engine::Ref* target, const std::string& name) {
+    return onResolveControlSelector(target, name);
+}
+
+MainGame* TopMenu::battle() const {
+    return dynamic_cast<MainGame*>(getParent());
+}
+
+// ---- lifecycle ---------------------------------------------------------------------------------
+
+void TopMenu::onEnter() {
+    Layer::onEnter();
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kCommonsPlist, kCommonsTexture);
+
+    if (!hpGauge) {
+        hpGauge = makeBar("enemy_gauge.png");
+        if (enemyGauge) hpGauge->setPosition(enemyGauge->getPosition());
+        if (enemyHpFrame) enemyHpFrame->addChild(hpGauge);
+        hpGauge->setPercentage(90);
+
+        hpLabel = engine::Label::createWithBMFont("fonts/main.fnt", "");
+        hpLabel->setScale(0.3f);
+        hpLabel->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Center);
+        hpLabel->setAnchorPoint(engine::Vec2(1, 0.5f));
+        const engine::Size bar = hpGauge->getContentSize();
+        hpLabel->setPosition(bar.width - 10, bar.height * 0.5f);
+        hpGauge->addChild(hpLabel);
+    }
+    if (enemyGauge) enemyGauge->setVisible(false);
+
+    setEnemyKillCountLabel();
+    if (enemyNameLabel) enemyNameLabel->setScale(0.64f);
+    setCoinLabel();
+    setDiaLabel(nullptr);
+    if (common::DataManager::getInstance()->getStageEnemyKillCount() > 8) setRevengeVisible(true);
+    setStageLabel();
+
+    if (!bossTimeGauge) {
+        bossTimeGauge = makeBar("time_gauge.png");
+        if (bossHpFrame) {
+            const engine::Size frame = bossHpFrame->getContentSize();
+            bossTimeGauge->setPosition(frame.width * 0.5f, frame.height * 0.5f);
+            bossHpFrame->addChild(bossTimeGauge);
+        }
+        bossTimeGauge->setPercentage(90);
+    }
+    if (bossHpFrame) bossHpFrame->setVisible(false);
+}
+
+void TopMenu::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    for (engine::Label* label : {coinLabel.get(), diaLabel.get(), stageLabel.get()})
+        if (label) label->setScale(0.55f);
+    if (skillCoinLabel) {
+        skillCoinLabel->setScale(0.75f);
+        skillCoinLabel->setString("+0");
+    }
+    for (engine::Label* label : {enemyNameLabel.get(), enemyCountLabel.get()})
+        if (label) label->setScale(0.45f);
+    if (rankingBtn) rankingBtn->setVisible(false);
+    if (howToBtn) howToBtn->setPositionX(howToBtn->getPositionX() - 45);
+}
+
+// ---- enemy HP ----------------------------------------------------------------------------------
+
+void TopMenu::setEnemyHp() {
+    const float percent = enemyMaxHp > 0 ? static_cast<float>(enemyHp / enemyMaxHp * 100.0) : 0.0f;
+    if (hpGauge) hpGauge->setPercentage(percent < 100.0f ? percent : 99.9f);
+    if (hpLabel)
+        hpLabel->setString(common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(enemyHp), ""));
+}
+
+void TopMenu::minusEnemyHp(long double damage) {
+    enemyHp = static_cast<double>(static_cast<long double>(enemyHp) - damage);
+    if (!(enemyHp > 0)) enemyHp = 0;  // NaN too
+    setEnemyHp();
+    if (!(enemyHp > 0))
+        if (MainGame* game = battle()) game->deadEnemies();
+}
+
+void TopMenu::setEnemyName(const std::string& name) {
+    if (enemyNameLabel) enemyNameLabel->setString(name);
+}
+
+// ---- counters and wallets ------------------------------------------------------------------------
+
+void TopMenu::setEnemyKillCountLabel() {
+    const int count = common::DataManager::getInstance()->getStageEnemyKillCount();
+    char text[32];
+    std::snprintf(text, sizeof text, "%d / %d", std::min(count + 1, 10), 10);
+    if (enemyCountLabel) enemyCountLabel->setString(text);
+}
+
+void TopMenu::addEnemyKillCount() {
+    common::DataManager::getInstance()->addStageEnemyKill();
+    setEnemyKillCountLabel();
+}
+
+void TopMenu::setCoinLabel() {
+    if (coinLabel) {
+        coinLabel->setString(
+            common::CommFunc::numberFormatMeisu(common::DataManager::getInstance()->getCoin(), "個"));
+        coinLabel->stopAllActions();
+        coinLabel->setScale(0.55f);
+        coinLabel->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.85f),
+                                                      engine::ScaleTo::create(0.2f, 0.55f)));
+    }
+    if (MainGame* game = battle())
+        if (UnderMenu* under = game->getUnderMenu()) under->setStrengthBtn();
+}
+
+void TopMenu::addCoin(unsigned long long n) {
+    auto* data = common::DataManager::getInstance();
+    {
+        common::DataManager::Transaction transaction;
+        data->addCoin(n);
+        data->addTotalCoinCount(n);
+    }
+    setCoinLabel();
+}
+
+void TopMenu::setDiaLabel(engine::Ref*) {
+    if (diaLabel) diaLabel->setString(std::to_string(common::PointManager::getPointCount()) + "個");
+}
+
+void TopMenu::setStageLabel() {
+    if (!stageLabel) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "STG %d", common::DataManager::getInstance()->getStage());
+    stageLabel->setString(text);
+    stageLabel->setScale(0.6f);
+}
+
+void TopMenu::setSkillCoinLabel(const std::string& text) {
+    if (skillCoinLabel) skillCoinLabel->setString(text);
+}
+
+void TopMenu::setSkillCoinLabelVisible(bool visible) {
+    if (skillCoinLabel) skillCoinLabel->setVisible(visible);
+}
+
+// ---- boss timer ----------------------------------------------------------------------------------
+
+void TopMenu::setBossGauge(float limit) {
+    bossTimeLimit = limit;
+    bossTimeLeft = limit;
+    if (bossTimeLabel) {
+        bossTimeLabel->setSystemFontSize(20);
+        bossTimeLabel->setString(timeText(bossTimeLeft));
+    }
+    if (bossTimeGauge) bossTimeGauge->setPercentage(99);
+    if (bossHpFrame) bossHpFrame->setVisible(true);
+}
+
+void TopMenu::startBossTimer() {
+    schedule([this](float dt) { updateBossHpTimer(dt); }, 0.1f, kBossTimerKey);
+}
+
+bool TopMenu::isBossTimerRunning() const {
+    return isScheduled(kBossTimerKey);
+}
+
+void TopMenu::updateBossHpTimer(float) {
+    MainGame* game = battle();
+    // A conversation or a dialog over the fight stops the clock; its time-out would be lost.
+    if (game && game->isBattlePaused()) return;
+    bossTimeLeft = static_cast<float>(static_cast<double>(bossTimeLeft) - 0.1);
+    if (!(bossTimeLeft > 0)) {
+        unschedule(kBossTimerKey);
+        bossTimeLeft = 0;
+        if (game) game->showBossResultDialog(false);
+    }
+    if (bossTimeLabel) bossTimeLabel->setString(timeText(bossTimeLeft));
+    const float percent = bossTimeLimit > 0 ? bossTimeLeft / bossTimeLimit * 100.0f : 0.0f;
+    if (bossTimeGauge) bossTimeGauge->setPercentage(percent >= 100.0f ? 99.9f : percent);
+}
+
+void TopMenu::stopBossTimer() {
+    unschedule(kBossTimerKey);
+    if (bossHpFrame) bossHpFrame->setVisible(false);
+}
+
+void TopMenu::stopBossTicks() {
+    unschedule(kBossTimerKey);
+}
+
+void TopMenu::retryBoss() {
+    setBossGauge(10.0f);
+    startBossTimer();
+}
+
+// ---- buttons -------------------------------------------------------------------------------------
+
+void TopMenu::setRevengeVisible(bool visible) {
+    if (revenge) revenge->setVisible(visible);
+}
+
+void TopMenu::setEscapeVisible(bool visible) {
+    if (escape) escape->setVisible(visible);
+}
+
+void TopMenu::onRanking(engine::Ref*) {
+    common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
+}
+
+void TopMenu::onHowTo(engine::Ref*) {
+    common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
+#ifdef MT_HAS_HOW_TO_DIALOG
+    if (auto dialog = HowToDialogCreator::createLayer()) dialog->show();
+#else
+    engine::log("TopMenu::onHowTo: the how-to dialog is not built in");
+#endif
+}
+
+void TopMenu::onRevenge(engine::Ref*) {
+    MainGame* game = battle();
+    // A group in its death is being paid for; calling the boss now would cancel that.
+    if (!game || game->enemyDying) return;
+    common::Sounds::playSE(common::Sounds::getSePath("enter").asString().c_str());
+    setRevengeVisible(false);
+    game->removeEnemies();
+    game->appearanceBoss();
+}
+
+void TopMenu::onEscape(engine::Ref*) {
+    MainGame* game = battle();
+    // The boss has fallen and its defeat is under way: escaping now would cancel what was won.
+    if (!game || game->enemyDying) return;
+    common::Sounds::playSE(common::Sounds::getSePath("cancel").asString().c_str());
+    playMusic("bgm_game");
+    setEscapeVisible(false);
+    setRevengeVisible(true);
+    stopBossTimer();
+    game->removeEnemies();
+    game->lastBossIndex = 0;
+    game->createEnemies();
+}

@@ -1,0 +1,278 @@
+// The under menu's shell: its scene file, the tabs and the sliding panel, the tab pictures, the
+// page-button look and the power read-outs. The pages fill their own functions.
+#include "Layer/UnderMenu.h"
+
+#include <algorithm>
+
+#include "Scene/MainGame.h"
+#include "common/CommFunc.h"
+#include "common/DataManager.h"
+#include "common/Sounds.h"
+#include "engine/base/Log.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/IntervalActions.h"
+#include "engine/ui/MenuItemSprite.h"
+#if __has_include("Dialog/CommonDialog.h")
+#include "Dialog/CommonDialog.h"
+#define MT_HAS_COMMON_DIALOG 1
+#endif
+
+namespace {
+
+constexpr const char* kMenusPlist = "ccbResources/MainGame/menus.plist";
+constexpr const char* kCommonsPlist = "ccbResources/MainGame/commons.plist";
+constexpr const char* kCommonsTexture = "ccbResources/MainGame/commons.png";
+
+struct TabImages {
+    const char* open;
+    const char* closed;
+};
+constexpr TabImages kTabImages[] = {
+    {"lvup_button_on.png", "lvup_button_off.png"},   {"shop_button_on.png", "shop_button_off.png"},
+    {"quest_button_on.png", "quest_button_off.png"}, {"story_button_on.png", "story_button_off.png"},
+    {"set_button_on.png", "set_button_off.png"},
+};
+
+void playButtonSound() {
+    common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
+}
+
+}  // namespace
+
+engine::RefPtr<UnderMenu> UnderMenuCreator::createUi() {
+    return common::readSceneFile<UnderMenu>("UnderMenu", "ccbi/UnderMenu.ccbi");
+}
+
+engine::RefPtr<UnderMenu> UnderMenu::create() {
+    return engine::makeRef<UnderMenu>();
+}
+
+bool UnderMenu::onAssignMember(engine::Ref*, const std::string& name, engine::Node* node) {
+    return bindMember(name, node, "spGaugeFrame", spGaugeFrame) ||
+           bindMember(name, node, "spAttackBtn", spAttackBtn) ||
+           bindMember(name, node, "skillCharacters", skillCharacters) ||
+           bindMember(name, node, "underLayerBase", underLayerBase) ||
+           bindMember(name, node, "menus", menus) ||
+           bindMember(name, node, "instantPowerLabel", instantPowerLabel) ||
+           bindMember(name, node, "felloPowerLabel", felloPowerLabel) ||
+           bindMember(name, node, "heroPowerLabel", heroPowerLabel) ||
+           bindMember(name, node, "strengthening", strengthening) || bindMember(name, node, "shop", shop) ||
+           bindMember(name, node, "quest", quest) || bindMember(name, node, "story", story) ||
+           bindMember(name, node, "setting", setting) ||
+           bindMember(name, node, "tutorialArrowSkill", tutorialArrowSkill) ||
+           bindMember(name, node, "tutorialArrowStrength", tutorialArrowStrength) ||
+           bindMember(name, node, "tutorialArrowShop", tutorialArrowShop);
+}
+
+engine::SceneCallback UnderMenu::onResolveMenuSelector(engine::Ref*, const std::string& name) {
+    if (name == "onMenu") return [this](engine::Ref* sender) { onMenu(sender); };
+    if (name == "onUnderLayerToggle") return [this](engine::Ref* sender) { onUnderLayerToggle(sender); };
+    return {};
+}
+
+engine::SceneCallback UnderMenu::onResolveControlSelector(engine::Ref*, const std::string& name) {
+    if (name == "onSkill") return [this](engine::Ref* sender) { onSkill(sender); };
+    if (name == "onSpAttack") return [this](engine::Ref* sender) { onSpAttack(sender); };
+    return {};
+}
+
+MainGame* UnderMenu::battle() const {
+    return dynamic_cast<MainGame*>(getParent());
+}
+
+engine::Node* UnderMenu::getPage(int tab) const {
+    switch (tab) {
+        case 1:
+            return strengthening.get();
+        case 2:
+            return shop.get();
+        case 3:
+            return quest.get();
+        case 4:
+            return story.get();
+        case 5:
+            return setting.get();
+        default:
+            return nullptr;
+    }
+}
+
+// ---- lifecycle ---------------------------------------------------------------------------------
+
+void UnderMenu::onEnter() {
+    Layer::onEnter();
+    if (instantPowerLabel) instantPowerLabel->setVisible(false);
+    initStrengthening();
+    initShop();
+    initQuest();
+    initStory();
+    initSetting();
+    initSkill();
+    setHeroPowerLabel();
+    setFellowPowerLabel();
+    setShopUseBtn();
+    setQuest();
+    setStory();
+
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kCommonsPlist, kCommonsTexture);
+    if (!spGauge) {
+        spGauge = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName("sp_gauge.png"));
+        spGauge->setType(engine::ProgressTimer::Type::Bar);
+        spGauge->setBarChangeRate(engine::Vec2(1, 0));
+        spGauge->setMidpoint(engine::Vec2(0, 1));
+        spGauge->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        if (spGaugeFrame) {
+            const engine::Size frame = spGaugeFrame->getContentSize();
+            spGauge->setPosition(frame.width * 0.5f, frame.height * 0.5f);
+            spGaugeFrame->addChild(spGauge);
+        }
+        spGauge->setPercentage(100);
+        spGauge->setPercentage(90);
+    }
+    if (spAttackBtn) spAttackBtn->setLocalZOrder(1);
+    setSpAttack();
+}
+
+void UnderMenu::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    for (engine::Sprite* arrow :
+         {tutorialArrowSkill.get(), tutorialArrowStrength.get(), tutorialArrowShop.get()})
+        if (arrow) arrow->runAction(__createTutorialArrowAction());
+    if (instantPowerLabel) instantPowerLabel->setScale(0.625f);
+    if (felloPowerLabel) felloPowerLabel->setScale(0.5f);
+    if (heroPowerLabel) heroPowerLabel->setScale(0.5f);
+}
+
+// ---- tabs and panel ----------------------------------------------------------------------------
+
+float UnderMenu::openY() {
+    return std::min(engine::Director::getInstance()->getWinSize().height - 585.0f, 500.0f);
+}
+
+void UnderMenu::onMenu(engine::Ref* sender) {
+    engine::log("UnderMenu::onMenu");
+    playButtonSound();
+    auto* item = dynamic_cast<engine::Node*>(sender);
+    const int tab = item ? item->getTag() : 0;
+    switch (tab) {
+        case 3:
+            if (MainGame* game = battle())
+                if (game->checkClearQuest()) setQuest();
+            break;
+        case 5:
+            setSetting(sender);
+            break;
+        case 2:
+            if (tutorialArrowShop && tutorialArrowShop->isVisible()) {
+                tutorialArrowShop->setVisible(false);
+#ifdef MT_HAS_COMMON_DIALOG
+                CommonDialogCreator::show("tutorial_7");
+#endif
+            }
+            break;
+        case 1:
+            if (tutorialArrowStrength && tutorialArrowStrength->isVisible())
+                tutorialArrowStrength->setVisible(false);
+            break;
+        default:
+            break;
+    }
+    if (!underLayerBase) return;
+    underLayerBase->setTag(tab);
+    changeVisible(tab);
+    underLayerBase->stopAllActions();
+    underLayerBase->runAction(
+        engine::MoveTo::create(0.3f, engine::Vec2(underLayerBase->getPositionX(), openY())));
+    setMenuImage();
+}
+
+void UnderMenu::onUnderLayerToggle(engine::Ref*) {
+    engine::log("UnderMenu::onUnderLayerToggle");
+    if (!underLayerBase) return;
+    underLayerBase->setTag(0);
+    underLayerBase->stopAllActions();
+    underLayerBase->runAction(
+        engine::MoveTo::create(0.3f, engine::Vec2(underLayerBase->getPositionX(), kClosedY)));
+    setMenuImage();
+}
+
+void UnderMenu::changeVisible(int tab) {
+    for (int page = 1; page <= 5; ++page)
+        if (engine::Node* node = getPage(page)) node->setVisible(page == tab);
+}
+
+void UnderMenu::setMenuImage() {
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile(kMenusPlist);
+    if (!menus) return;
+    const int open = underLayerBase ? underLayerBase->getTag() : 0;
+    for (const auto& child : menus->getChildren()) {
+        auto* item = dynamic_cast<engine::MenuItemSprite*>(child.get());
+        const int tab = child->getTag();
+        if (!item || tab < 1 || tab > 5) continue;
+        const TabImages& images = kTabImages[tab - 1];
+        if (tab == open) {
+            engine::log("ぱす:%s", images.open);
+            item->setNormalImage(engine::Sprite::createWithSpriteFrameName(images.open));
+        } else {
+            item->setNormalImage(engine::Sprite::createWithSpriteFrameName(images.closed));
+        }
+    }
+}
+
+void UnderMenu::setMenuBtnVisible(int tab, bool visible) {
+    if (!menus) return;
+    for (const auto& child : menus->getChildren())
+        if (child->getTag() == tab) child->setVisible(visible);
+}
+
+void UnderMenu::setBtnEnable(engine::ControlButton* button, bool enabled) {
+    if (!button) return;
+    button->setEnabled(enabled);
+    button->setBackgroundForState(enabled ? "button/bottan_on.png" : "button/bottan.png",
+                                  engine::ControlButton::State::Normal);
+}
+
+engine::RefPtr<engine::Action> UnderMenu::__createTutorialArrowAction() {
+    return engine::RepeatForever::create(
+        engine::Sequence::create(engine::MoveBy::create(0.5f, engine::Vec2(0, 30)),
+                                 engine::MoveBy::create(0.5f, engine::Vec2(0, -30))));
+}
+
+// ---- power read-outs ---------------------------------------------------------------------------
+
+void UnderMenu::setHeroPowerLabel() {
+    if (!heroPowerLabel) return;
+    const double power = common::DataManager::getInstance()->getPower(1, 1);
+    heroPowerLabel->setString(
+        common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(power), "/TAP"));
+}
+
+void UnderMenu::setFellowPowerLabel() {
+    if (!felloPowerLabel) return;
+    MainGame* game = battle();
+    const double power = game ? game->getFellowsPower() : 0.0;
+    felloPowerLabel->setString(
+        common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(power), "/秒"));
+}
+
+// ---- pages, skills and the special attack: their own pages fill these ------------------------------
+
+void UnderMenu::initStrengthening() {}
+void UnderMenu::setStrengthBtn() {}
+void UnderMenu::initShop() {}
+void UnderMenu::setShopUseBtn() {}
+void UnderMenu::initQuest() {}
+void UnderMenu::setQuest() {}
+void UnderMenu::initStory() {}
+void UnderMenu::setStory() {}
+void UnderMenu::initSetting() {}
+void UnderMenu::setSetting(engine::Ref*) {}
+void UnderMenu::initSkill() {}
+void UnderMenu::setSkillVisible() {}
+void UnderMenu::onSkill(engine::Ref*) {}
+void UnderMenu::fullRecoverySkill() {}
+void UnderMenu::addSpAttackEnemy() {}
+void UnderMenu::setSpAttack() {}
+void UnderMenu::onSpAttack(engine::Ref*) {}

@@ -1,0 +1,412 @@
+// The battle layer: building the scene and its parts, taps, damage labels, fellows, the chapter
+// background, quests, the fellows' income and the battle's pause holds.
+#include "Scene/MainGame.h"
+
+#include <algorithm>
+
+#include "Layer/TopMenu.h"
+#include "Layer/UnderMenu.h"
+#include "bridge/Ext.h"
+#include "bridge/NativeEntryPoints.h"
+#include "character/EnemyCharacter.h"
+#include "character/FellowCharacter.h"
+#include "character/HeroCharacter.h"
+#include "common/CommFunc.h"
+#include "common/DataManager.h"
+#include "common/Sounds.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/NotificationCenter.h"
+#include "engine/event/Touch.h"
+#include "engine/event/TouchListener.h"
+#include "engine/render/Label.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/InstantActions.h"
+#include "engine/scene/IntervalActions.h"
+#if __has_include("Dialog/CommonDialog.h")
+#include "Dialog/CommonDialog.h"
+#define MT_HAS_COMMON_DIALOG 1
+#endif
+
+namespace {
+
+constexpr int kTouchPriority = -126;
+constexpr int kShakeActionTag = 2;
+constexpr const char* kSceneName = "MainGame";
+
+const engine::Value& field(const engine::ValueMap& row, const char* key) {
+    auto it = row.find(key);
+    return it == row.end() ? engine::Value::Null : it->second;
+}
+
+common::DataManager& data() {
+    return *common::DataManager::getInstance();
+}
+
+}  // namespace
+
+// ---- creation ----------------------------------------------------------------------------------
+
+engine::RefPtr<engine::Scene> MainGame::createScene() {
+    auto scene = engine::Scene::create();
+    engine::RefPtr<MainGame> layer = common::readSceneFile<MainGame>("MainGame", "ccbi/MainGame.ccbi");
+    // The reader has said what is wrong with the file; the battle still runs without its pictures.
+    if (!layer) layer = create();
+    if (!layer) return scene;
+    scene->addChild(layer, 0, kTag);
+    return scene;
+}
+
+engine::RefPtr<MainGame> MainGame::create() {
+    return engine::makeRef<MainGame>();
+}
+
+MainGame* MainGame::getRunning() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getName() != kSceneName) return nullptr;
+    auto* battle = dynamic_cast<MainGame*>(scene->getChildByTag(kTag));
+    return battle && !battle->isTearingDown() ? battle : nullptr;
+}
+
+MainGame::MainGame() {
+    engine::TextureCache::getInstance()->addImage("ccbResources/text_dialog.png");
+    touchListener = engine::TouchListener::create();
+    touchListener->onTouchBegan = [this](engine::Touch* touch) { return onTouchBegan(touch); };
+    touchListener->onTouchEnded = [this](engine::Touch* touch) { onTouchEnded(touch); };
+    touchListener->onTouchCancelled = [this](engine::Touch* touch) { onTouchEnded(touch); };
+}
+
+MainGame::~MainGame() {
+    tearingDown = true;
+    auto* director = engine::Director::getInstance();
+    director->getNotificationCenter().removeAllObservers(this);
+    if (touchListener && director->getEventDispatcher().hasListener(touchListener.get()))
+        director->getEventDispatcher().removeListener(touchListener.get());
+}
+
+bool MainGame::onAssignMember(engine::Ref*, const std::string& name, engine::Node* node) {
+    return bindMember(name, node, "bgImage", bgImage) || bindMember(name, node, "logo", logo) ||
+           bindMember(name, node, "effectLine", effectLine);
+}
+
+engine::SceneCallback MainGame::onResolveControlSelector(engine::Ref*, const std::string& name) {
+    if (name == "onAttack") return [this](engine::Ref* sender) { onAttack(sender); };
+    return {};
+}
+
+void MainGame::onAttack(engine::Ref*) {}
+
+// ---- lifecycle ---------------------------------------------------------------------------------
+
+void MainGame::onEnter() {
+    Layer::onEnter();
+    tearingDown = false;
+    if (logo) logo->setOpacity(0);
+
+    auto* director = engine::Director::getInstance();
+    if (getParent()) getParent()->setName(kSceneName);
+    tapCoinTotal = 0;
+
+    auto& notifications = director->getNotificationCenter();
+    notifications.addObserver(
+        this, [this](engine::Ref* object) { startSkillCallback(object); }, "skill_start");
+    notifications.addObserver(
+        this, [this](engine::Ref* object) { finishSkillCallback(object); }, "skill_finish");
+    notifications.addObserver(
+        this, [this](engine::Ref* object) { unityAdsCallBack(object); }, NativeEntryPoints::kAdMovieFinish);
+    if (!director->getEventDispatcher().hasListener(touchListener.get()))
+        director->getEventDispatcher().addListenerWithFixedPriority(touchListener, kTouchPriority);
+
+    if (hero) return;  // built once; a second entry only re-registers what leaving took away
+
+    loadTables();
+    hero = HeroCharacter::create();
+    if (hero) {
+        addChild(hero, 1);
+        addHeroInfo(hero->getCharaInfo());
+    } else {
+        engine::log("MainGame: the hero could not be created from %s", kMainCharacterFile);
+    }
+
+    fellowsNode = engine::Node::create();
+    addChild(fellowsNode, 1);
+    loadFellowInfos();
+    createFellows();
+    checkClearQuest();
+
+    underMenu = UnderMenuCreator::createUi();
+    if (!underMenu) underMenu = UnderMenu::create();
+    addChild(underMenu, 2);
+
+    topMenu = TopMenuCreator::createUi();
+    if (!topMenu) topMenu = TopMenu::create();
+    topMenu->setRevengeVisible(false);
+    topMenu->setEscapeVisible(false);
+    addChild(topMenu, 1);
+
+    enemiesNode = engine::Node::create();
+    addChild(enemiesNode, 0);
+    enemies.clear();
+    createEnemies();
+
+    damageLayer = engine::Node::create();
+    addChild(damageLayer, 2);
+
+    overlayLayer = engine::Node::create();
+    overlayLayer->setAnchorPoint(engine::Vec2(0, 1));
+    overlayLayer->setPosition(0, 0);
+    addChild(overlayLayer, kOverlayZOrder, kOverlayTag);
+
+    setBgImage();
+}
+
+void MainGame::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    Ext::GoogleAnalytics::trackView("MainGame");
+
+    if (data().getTotalTapCount() == 0) {
+        openConversation("tutorial_before", 7);
+        if (underMenu) {
+            for (engine::Node* holder : {static_cast<engine::Node*>(underMenu->getMenus()),
+                                         static_cast<engine::Node*>(underMenu->getSkillCharacters())})
+                if (holder)
+                    for (const auto& child : holder->getChildren()) child->setVisible(false);
+        }
+    }
+    addCoinFromFellows();
+    scheduleOnce(
+        [](float) {
+            common::Sounds::playBgm(common::Sounds::getBgmPath("bgm_game").asString().c_str(), true);
+        },
+        2.0f, "MainGame::bgm");
+}
+
+void MainGame::onExitTransitionDidStart() {
+    tearingDown = true;
+    Layer::onExitTransitionDidStart();
+}
+
+void MainGame::onExit() {
+    tearingDown = true;
+    auto* director = engine::Director::getInstance();
+    director->getNotificationCenter().removeAllObservers(this);
+    if (director->getEventDispatcher().hasListener(touchListener.get()))
+        director->getEventDispatcher().removeListener(touchListener.get());
+    touching = false;
+    Layer::onExit();
+}
+
+// ---- pause holds -------------------------------------------------------------------------------
+
+void MainGame::holdBattle(const void* owner) {
+    if (owner) battleHolds.insert(owner);
+}
+
+void MainGame::releaseBattle(const void* owner) {
+    battleHolds.erase(owner);
+}
+
+// ---- taps --------------------------------------------------------------------------------------
+
+bool MainGame::onTouchBegan(engine::Touch* touch) {
+    float bottom = kMenuLine;
+    if (underMenu)
+        if (engine::Node* base = underMenu->getUnderLayerBase())
+            bottom = std::max(bottom, base->getPositionY());
+    if (touching || (overlayLayer && overlayLayer->getChildrenCount() > 0)) return false;
+    if (!(touch->getLocation().y > bottom)) return false;
+    touching = true;
+
+    if (tapCoinEnabled) {
+        tapCoinTotal = common::CommFunc::toUnsigned64(static_cast<double>(getCoinFromEnemy()) * 0.01 +
+                                                      static_cast<double>(tapCoinTotal));
+        if (topMenu) topMenu->setSkillCoinLabel("+" + common::CommFunc::numberFormatMeisu(tapCoinTotal, ""));
+    }
+    if (hero) hero->playAttack();
+    data().addTotalTapCount();
+    if (!enemyDying && !enemies.empty()) {
+        const uint32_t draw = engine::Director::getInstance()->getRandom().next32();
+        enemies[draw % enemies.size()]->playDamage();
+    }
+    return true;
+}
+
+void MainGame::onTouchEnded(engine::Touch*) {
+    touching = false;
+}
+
+// ---- damage labels -----------------------------------------------------------------------------
+
+void MainGame::showDamageLabel(long double damage, float y) {
+    if (enemyDying || isBattlePaused()) return;
+    float size = 32.0f;
+    if (decideCritical()) {
+        damage = damage * static_cast<double>(getCriticalPower());
+        stopActionByTag(kShakeActionTag);
+        auto shake = engine::Sequence::create(engine::MoveTo::create(0.04f, engine::Vec2(10, -25)),
+                                              engine::MoveTo::create(0.03f, engine::Vec2(0, 0)));
+        shake->setTag(kShakeActionTag);
+        runAction(shake);
+        size = 52.8f;
+    }
+    float x = 100;
+    if (engine::Director::getInstance()->getRandom().next32() & 1) x = 90;
+
+    auto label = engine::Label::createWithBMFont(
+        "fonts/main.fnt", common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(damage), ""));
+    label->setPosition(x, y);
+    label->setColor(engine::Color3B(255, 0, 0));
+    label->setOpacity(0);
+    label->setScale(size / 40.0f);
+    damageLayer->addChild(label);
+    label->runAction(
+        engine::Sequence::create(engine::FadeTo::create(0.2f, 255),
+                                 engine::Spawn::create(engine::MoveBy::create(0.5f, engine::Vec2(0, 80)),
+                                                       engine::FadeTo::create(0.5f, 0)),
+                                 engine::RemoveSelf::create()));
+    if (topMenu) topMenu->minusEnemyHp(damage);
+}
+
+void MainGame::showDamageSpLabel(long double damage, float y, float x, float scale) {
+    if (enemyDying || isBattlePaused()) return;
+    const bool critical = decideCritical();
+    if (critical) {
+        damage = damage * static_cast<double>(getCriticalPower());
+        stopActionByTag(kShakeActionTag);
+        auto shake = engine::Sequence::create(engine::MoveTo::create(0.04f, engine::Vec2(10, -25)),
+                                              engine::MoveTo::create(0.03f, engine::Vec2(0, 0)));
+        shake->setTag(kShakeActionTag);
+        runAction(shake);
+    }
+    if (scale == 1.0f && critical) scale = 1.65f;
+    if (engine::Director::getInstance()->getRandom().next32() & 1) x -= 10;
+
+    auto label = engine::Label::createWithBMFont(
+        "fonts/main.fnt", common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(damage), ""));
+    label->setPosition(x, y);
+    label->setColor(engine::Color3B(255, 0, 0));
+    label->setOpacity(0);
+    label->setScale(scale * 32.0f / 40.0f);
+    damageLayer->addChild(label);
+    label->runAction(
+        engine::Sequence::create(engine::FadeTo::create(0.2f, 255),
+                                 engine::Spawn::create(engine::MoveBy::create(1.0f, engine::Vec2(0, 80)),
+                                                       engine::FadeTo::create(1.0f, 0)),
+                                 engine::RemoveSelf::create()));
+    if (topMenu) topMenu->minusEnemyHp(damage);
+}
+
+// ---- fellows -----------------------------------------------------------------------------------
+
+int MainGame::createFellows() {
+    const int stage = data().getStage();
+    int lastCreated = 0;
+    for (const engine::Value& value : fellowInfos) {
+        const engine::ValueMap& row = value.asValueMap();
+        const int id = field(row, "id").asInt();
+        if (fellowsNode && field(row, "appearStage").asInt() <= stage && !fellowsNode->getChildByTag(id)) {
+            if (auto fellow = FellowCharacter::create(row, true)) {
+                fellow->setTag(id);
+                fellowsNode->addChild(fellow);
+                lastCreated = id;
+            }
+        }
+        addFellowInfo(row);
+    }
+    if (lastCreated != 0 && underMenu) {
+        underMenu->initStrengthening();
+        underMenu->setStrengthBtn();
+        underMenu->setFellowPowerLabel();
+    }
+    return lastCreated;
+}
+
+std::vector<int> MainGame::getFellowIds() const {
+    std::vector<int> ids;
+    if (fellowsNode)
+        for (const auto& child : fellowsNode->getChildren()) ids.push_back(child->getTag());
+    return ids;
+}
+
+double MainGame::getFellowsPower() const {
+    return BattleRules::getFellowsPower(getFellowIds());
+}
+
+void MainGame::addCoinFromFellows() {
+    FellowIncome income;
+    {
+        common::DataManager::Transaction transaction;
+        income = settleFellowIncome(getFellowIds());
+        if (income.kills >= 1 && topMenu) topMenu->addCoin(income.coins);
+    }
+    if (!income.showCoinGetDialog) return;
+    const std::string text = common::CommFunc::numberFormatMeisu(income.coins, "コイン");
+    scheduleOnce(
+        [text](float) {
+#ifdef MT_HAS_COMMON_DIALOG
+            CommonDialogCreator::show("coin_get", text);
+#else
+            engine::log("MainGame: coin_get %s", text.c_str());
+#endif
+        },
+        0.2f, "MainGame::coinGet");
+}
+
+void MainGame::showCommonDialog(float) {
+    showTutorialDialog("unity_ads_receive_callback");
+}
+
+// ---- background and quests -----------------------------------------------------------------------
+
+void MainGame::setBgImage() {
+    static constexpr const char* kByChapter[] = {"stage01.png", "stage02.png", "stage03.png", "stage04.png",
+                                                 "stage10.png", "stage06.png", "stage05.png", "stage07.png",
+                                                 "stage09.png", "stage10.png"};
+    const int chapter = getChapterNo(data().getStage());
+    const char* file = chapter >= 1 && chapter <= 10 ? kByChapter[chapter - 1] : "stage01.png";
+    if (bgImage) bgImage->setTexture(std::string("ccbResources/MainGame/bg/") + file);
+}
+
+bool MainGame::checkClearQuest() {
+    const engine::ValueVector quests = engine::FileUtils::getInstance()->getValueVectorFromFile(kQuestFile);
+    bool cleared = false;
+    for (const engine::Value& value : quests) {
+        const engine::ValueMap& row = value.asValueMap();
+        const std::string key = field(row, "key").asString();
+        for (const engine::Value& condition : field(row, "conditions").asValueVector()) {
+            const engine::Value& n = field(condition.asValueMap(), "condition");
+            if (clearedQuest(key.c_str(), n.asInt())) {
+                data().setQuestCleared(key, n.asString(), true);
+                cleared = true;
+            }
+        }
+    }
+    return cleared;
+}
+
+bool MainGame::clearedQuest(const char* key, int n) {
+    const std::string name = key ? key : "";
+    auto& store = data();
+    if (name == "snsShare") return n >= common::CommFunc::getNowTime() - store.getSnsShareLastTime();
+    if (name == "killCount") return store.getTotalKillCount() >= n;
+    if (name == "skillCount") return store.getTotalSkillCount() >= n;
+    if (name == "bossKillCount") return store.getTotalBossKillCount() >= n;
+    if (name == "evolutionCount") return store.getTotalEvolutionCount() >= n;
+    if (name == "heroSkillCount") return store.getSkillCount(kHeroId) >= n;
+    if (name == "appLaunchCount") return store.getTotalAppLaunch() >= n;
+    return false;
+}
+
+// ---- notifications -----------------------------------------------------------------------------
+
+void MainGame::startSkillCallback(engine::Ref*) {}
+
+void MainGame::finishSkillCallback(engine::Ref*) {}
+
+void MainGame::unityAdsCallBack(engine::Ref*) {}
+
+float MainGame::screenHeight() const {
+    return engine::Director::getInstance()->getWinSize().height;
+}

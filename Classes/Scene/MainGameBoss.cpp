@@ -1,0 +1,279 @@
+// Boss fights: calling the stage's boss, the mini-boss, the chapter bosses and the final three,
+// the alert that starts the 30-second timer, the result dialogs, and what a defeated boss pays.
+#include <string>
+
+#include "Layer/TopMenu.h"
+#include "Scene/MainGame.h"
+#include "bridge/Ext.h"
+#include "character/EnemyCharacter.h"
+#include "common/CommFunc.h"
+#include "common/DataManager.h"
+#include "common/Sounds.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/InstantActions.h"
+#include "engine/scene/IntervalActions.h"
+#if __has_include("Dialog/CommonDialog.h")
+#include "Dialog/CommonDialog.h"
+#define MT_HAS_COMMON_DIALOG 1
+#endif
+#if __has_include("Layer/TextBox.h")
+#include "Layer/TextBox.h"
+#define MT_HAS_TEXT_BOX 1
+#endif
+#if __has_include("Dialog/BossSuccessDialog.h") && __has_include("Dialog/BossFailureDialog.h")
+#include "Dialog/BossFailureDialog.h"
+#include "Dialog/BossSuccessDialog.h"
+#define MT_HAS_BOSS_DIALOGS 1
+#endif
+
+namespace {
+
+common::DataManager& data() {
+    return *common::DataManager::getInstance();
+}
+
+void playMusic(const char* name) {
+    common::Sounds::playBgm(common::Sounds::getBgmPath(name).asString().c_str(), true);
+}
+
+std::string rowName(const engine::ValueMap& row) {
+    auto it = row.find("name");
+    return it == row.end() ? std::string() : it->second.asString();
+}
+
+}  // namespace
+
+// ---- calling the boss ----------------------------------------------------------------------------
+
+void MainGame::appearanceBoss() {
+    setBossAppearance(true);
+    const int stage = data().getStage();
+    if (stage % 5 != 0) {
+        createMiniBossEnemy();
+        if (stage == 1)
+            showTutorialDialog("tutorial_5");
+        else if (stage == 2)
+            showTutorialDialog("tutorial_8");
+        else
+            showBossAlert(0);
+        return;
+    }
+    lastBossIndex = 0;
+    openConversation(getStoryKey(stage, 1), getChapterNo(stage) == 10 ? 3 : 1);
+}
+
+void MainGame::createMiniBossEnemy() {
+    const engine::ValueMap row = chooseNormalEnemy();
+    if (auto enemy = EnemyCharacter::create(row, true)) {
+        enemy->setScale(0.8f);
+        addEnemy(enemy, 1);
+    }
+    bossResultDecided = false;
+    startEnemyGroup(static_cast<float>(getBossCorrection()) * getEnemyHp(), rowName(row));
+}
+
+void MainGame::createBossEnemy() {
+    const int chapter = getChapterNo(data().getStage());
+    double multiplier = getBossCorrection();
+    engine::Vec2 place(130, 770);
+    std::string key;
+    switch (chapter) {
+        case 2:
+            key = "boss2";
+            break;
+        case 3:
+            key = "boss3";
+            break;
+        case 4:
+            key = "boss4";
+            break;
+        case 5:
+            key = "nyaki";
+            break;
+        case 6:
+            key = "boss6";
+            break;
+        case 7:
+            key = "boss5";
+            break;
+        case 9:
+            key = "boss9";
+            break;
+        default:
+            key = "boss1";
+            break;
+    }
+    if (chapter == 8) {
+        if (auto extra = EnemyCharacter::create(getEnemyCharaInfo("boss7"), true)) {
+            extra->setScale(0.7f);
+            extra->setPosition(place.x, screenHeight() - (1136 - place.y));
+            addEnemy(extra, 1);
+        }
+        key = "boss8";
+        place = engine::Vec2(145, 870);
+    }
+    if (chapter == 10) {
+        const int k = lastBossIndex;
+        lastBossIndex = k + 1;
+        if (k == 0) {
+            key = "nyaki_evo";
+            multiplier = 7.0;
+        } else if (k == 1) {
+            key = "bossLast";
+            multiplier = 7.5;
+        } else {
+            key = "bossLastEvol";
+            multiplier = 8.0;
+            if (bgImage) bgImage->setTexture("ccbResources/MainGame/bg/stage08.png");
+        }
+    }
+    const engine::ValueMap row = getEnemyCharaInfo(key);
+    if (auto enemy = EnemyCharacter::create(row, true)) {
+        enemy->setScale(0.7f);
+        enemy->setPosition(place.x, screenHeight() - (1136 - place.y));
+        addEnemy(enemy, 0);
+    } else {
+        engine::log("MainGame::createBossEnemy: %s has no boss \"%s\"", kEnemyCharacterFile, key.c_str());
+    }
+    bossResultDecided = false;
+    startEnemyGroup(multiplier * getEnemyHp(), rowName(row));
+}
+
+void MainGame::showBossAlert(int type) {
+    const char* music = type >= 2 ? "bgm_lastboss" : "bgm_boss";
+    const char* picture = type == 0 ? "boss_alert1.png" : type == 1 ? "boss_alert2.png" : "boss_alert3.png";
+    playMusic(music);
+
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    auto alert = engine::Sprite::create(std::string("ccbResources/MainGame/boss/") + picture);
+    alert->setPosition(win.width * 0.5f, win.height - 436);
+    damageLayer->addChild(alert);
+    alert->runAction(engine::Sequence::create(
+        engine::ScaleTo::create(0.2f, 1.5f), engine::ScaleTo::create(0.1f, 1.0f),
+        engine::DelayTime::create(0.5f), engine::FadeOut::create(0.3f), engine::RemoveSelf::create()));
+    if (topMenu) {
+        topMenu->setBossGauge(kBossTimeLimit);
+        topMenu->startBossTimer();
+    }
+}
+
+// ---- the result --------------------------------------------------------------------------------
+
+void MainGame::showBossResultDialog(bool success) {
+    if (isBattlePaused()) return;
+    if (!success && enemyDying) {
+        // The boss fell as the time ran out: a win, which its defeat steps are already bringing.
+        if (topMenu) topMenu->stopBossTicks();
+        return;
+    }
+    if (success) {
+        if (bossResultDecided) return;  // one win per fight
+        bossResultDecided = true;
+        if (topMenu) topMenu->stopBossTimer();
+#ifdef MT_HAS_BOSS_DIALOGS
+        if (auto dialog = BossSuccessDialogCreator::createLayer()) dialog->show();
+#else
+        engine::log("MainGame: the boss success dialog is not built in");
+#endif
+    } else {
+        if (topMenu) topMenu->stopBossTicks();
+#ifdef MT_HAS_BOSS_DIALOGS
+        if (auto dialog = BossFailureDialogCreator::createLayer()) dialog->show();
+#else
+        engine::log("MainGame: the boss failure dialog is not built in");
+#endif
+    }
+}
+
+void MainGame::defeatBoss(unsigned long long coin) {
+    if (topMenu)
+        topMenu->addCoin(
+            common::CommFunc::toUnsigned64(static_cast<double>(coin) * getBossCorrection() * coinRate));
+    const int stage = data().getStage();
+
+    if (lastBossIndex != 0) {
+        if (topMenu) topMenu->stopBossTimer();
+        if (lastBossIndex == 1) {
+            openConversation(getStoryKey(stage, 4), 4);
+        } else if (lastBossIndex == 2) {
+            openConversation(getStoryKey(stage, 5), 5);
+        } else {
+            openConversation(getStoryKey(stage, 6), 6);
+            data().resetStageEnemyKillCount();
+            if (topMenu) topMenu->setEnemyKillCountLabel();
+            nextStage();
+            setBossAppearance(false);
+            data().addTotalBossKillCount();
+            lastBossIndex = 0;
+            Ext::GoogleAnalytics::trackEvent("GameEvent", "clear", "", 0);
+        }
+        return;
+    }
+
+    if (stage % 5 != 0) {
+        showBossResultDialog(true);
+    } else {
+        openConversation(getStoryKey(stage, 2), 2);
+        const std::string next = getStoryKey(stage + 1, 0);
+        if (!next.empty()) data().setStoryLog(next, true);
+    }
+    data().resetStageEnemyKillCount();
+    if (topMenu) topMenu->setEnemyKillCountLabel();
+    nextStage();
+    setBossAppearance(false);
+    data().addTotalBossKillCount();
+    if (topMenu) topMenu->stopBossTimer();
+}
+
+// ---- conversations and messages ------------------------------------------------------------------
+
+void MainGame::openConversation(const std::string& key, int purpose) {
+#ifdef MT_HAS_TEXT_BOX
+    if (!key.empty()) {
+        if (auto box = TextBoxCreator::createLayer(key, true, purpose)) {
+            box->startText();
+            return;
+        }
+    }
+#endif
+    engine::log("MainGame: no conversation \"%s\" (purpose %d); the battle goes on without it", key.c_str(),
+                purpose);
+    skipConversation(purpose);
+}
+
+void MainGame::skipConversation(int purpose) {
+    // What the closed conversation would have started, so a missing story never stalls the battle.
+    switch (purpose) {
+        case 0:
+            createFellows();
+            break;
+        case 1:
+            createBossEnemy();
+            showBossAlert(1);
+            break;
+        case 2:
+            showBossResultDialog(true);
+            break;
+        case 3:
+        case 4:
+        case 5:
+            createBossEnemy();
+            showBossAlert(2);
+            break;
+        case 7:
+            showTutorialDialog("tutorial_1");
+            break;
+        default:
+            break;
+    }
+}
+
+void MainGame::showTutorialDialog(const std::string& key) {
+#ifdef MT_HAS_COMMON_DIALOG
+    CommonDialogCreator::show(key);
+#else
+    engine::log("MainGame: message \"%s\" (the message dialog is not built in)", key.c_str());
+    if (key == "tutorial_5" || key == "tutorial_8") showBossAlert(0);
+#endif
+}

@@ -1,0 +1,92 @@
+// The shared armature of the battle figures: naming, playing, the level-up flash, and timed work
+// that ends with the figure.
+#include "character/CharacterArmature.h"
+
+#include "Scene/MainGame.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/InstantActions.h"
+#include "engine/scene/IntervalActions.h"
+
+namespace {
+
+const engine::Value& field(const engine::ValueMap& row, const char* key) {
+    auto it = row.find(key);
+    return it == row.end() ? engine::Value::Null : it->second;
+}
+
+}  // namespace
+
+bool CharacterArmature::init() {
+    return true;
+}
+
+void CharacterArmature::setAnimeName(const std::string& name) {
+    if (name.empty()) return;
+    if (!Armature::init(name)) engine::log("armature \"%s\" is not loaded", name.c_str());
+}
+
+void CharacterArmature::play(const std::string& name) {
+    getAnimation()->play(name, -1, -1);
+}
+
+bool CharacterArmature::isAnimationPlaying() {
+    return getAnimation()->isPlaying();
+}
+
+void CharacterArmature::returnToStandAfter(float delay) {
+    auto back = engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([this] {
+                                             if (!isAnimationPlaying()) play("stand");
+                                         }));
+    runAction(back);
+}
+
+void CharacterArmature::strengthAnime() {
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ccbResources/MainGame/commons.plist",
+                                                                     "ccbResources/MainGame/commons.png");
+    auto effect = engine::Sprite::createWithSpriteFrameName("effect.png");
+    effect->setOpacity(0);
+    effect->setScale(2.1f);
+    addChild(effect, 99);
+    effect->runAction(
+        engine::Sequence::create(engine::FadeTo::create(0.1f, 255), engine::RotateBy::create(0.3f, 350),
+                                 engine::FadeTo::create(0.1f, 0), engine::RemoveSelf::create()));
+}
+
+void CharacterArmature::onEnter() {
+    Armature::onEnter();
+}
+
+void CharacterArmature::onExit() {
+    // Pending returns to "stand" and bumps belong to the figure on the field only.
+    stopAllActions();
+    Armature::onExit();
+}
+
+float CharacterArmature::layoutY(float y) {
+    return engine::Director::getInstance()->getWinSize().height - (1136.0f - y);
+}
+
+engine::Vec2 CharacterArmature::layoutPosition(const engine::ValueMap& row) {
+    const engine::ValueMap& position = field(row, "position").asValueMap();
+    const float x = static_cast<float>(field(position, "x").asInt());
+    const float y = static_cast<float>(field(position, "y").asInt());
+    return engine::Vec2(x, layoutY(y));
+}
+
+bool CharacterArmature::loadArmature(const engine::ValueMap& row) {
+    const std::string file = field(row, "jsonFilePath").asString();
+    const std::string name = field(row, "animationName").asString();
+    if (!file.empty() && !engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(file)) return false;
+    setAnimeName(name);
+    return !getArmatureName().empty();
+}
+
+MainGame* CharacterArmature::findBattle() const {
+    for (engine::Node* node = getParent(); node; node = node->getParent())
+        if (auto* battle = dynamic_cast<MainGame*>(node)) return battle;
+    return nullptr;
+}

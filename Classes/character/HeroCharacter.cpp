@@ -1,0 +1,78 @@
+// The hero: built from "gameInfos/MainCharacter.plist", dressed for its evolution, and one attack
+// motion per accepted tap whose damage goes through the battle's damage label.
+#include "character/HeroCharacter.h"
+
+#include "Scene/MainGame.h"
+#include "common/BattleRules.h"
+#include "common/CommFunc.h"
+#include "common/DataManager.h"
+#include "common/Sounds.h"
+#include "engine/base/FileUtils.h"
+#include "engine/scene/Director.h"
+
+namespace {
+
+const engine::Value& field(const engine::ValueMap& row, const char* key) {
+    auto it = row.find(key);
+    return it == row.end() ? engine::Value::Null : it->second;
+}
+
+}  // namespace
+
+engine::RefPtr<HeroCharacter> HeroCharacter::create() {
+    return createWithRow(
+        engine::FileUtils::getInstance()->getValueMapFromFile(common::BattleRules::kMainCharacterFile));
+}
+
+engine::RefPtr<HeroCharacter> HeroCharacter::createWithRow(const engine::ValueMap& row) {
+    auto hero = engine::makeRef<HeroCharacter>();
+    if (!hero->initWithRow(row)) return nullptr;
+    return hero;
+}
+
+bool HeroCharacter::initWithRow(const engine::ValueMap& row) {
+    if (!CharacterArmature::init() || row.empty()) return false;
+    charaInfo = row;
+    loadArmature(row);
+    play("stand");
+    setScale(0.4f);
+    setPosition(layoutPosition(row));
+    setCurrentEvo();
+    return true;
+}
+
+void HeroCharacter::setCurrentEvo() {
+    currentEvoInfo.clear();
+    const int evoNo = common::DataManager::getInstance()->getEvolutionNo(field(charaInfo, "id").asInt());
+    currentEvoInfo = common::BattleRules::getCurrentEvolution(charaInfo, evoNo);
+    if (currentEvoInfo.empty()) return;
+    for (const engine::Value& part : field(currentEvoInfo, "parts").asValueVector()) {
+        const engine::ValueMap& map = part.asValueMap();
+        if (engine::Bone* bone = getBone(field(map, "key").asString()))
+            bone->changeDisplayByName(field(map, "path").asString(), true);
+    }
+}
+
+void HeroCharacter::playAttack() {
+    const engine::ValueVector& motions = field(currentEvoInfo, "attack_motions").asValueVector();
+    if (!motions.empty()) {
+        const uint32_t draw = engine::Director::getInstance()->getRandom().next32();
+        attackMotionIndex = static_cast<int>(draw % motions.size());
+        play(motions[attackMotionIndex].asString());
+    }
+    returnToStandAfter(0.5f);
+    common::Sounds::playSE(field(charaInfo, "attackSe").asString().c_str());
+
+    const int id = field(charaInfo, "id").asInt();
+    MainGame* battle = findBattle();
+    const double rate = battle ? battle->heroDamageRate : 1.0;
+    const double power =
+        common::DataManager::getInstance()->getPower(id, field(charaInfo, "defaultPower").asInt());
+    const auto damage = common::CommFunc::toUnsigned64(power * rate);
+    if (battle) battle->showDamageLabel(static_cast<long double>(damage), getPositionY() + 100);
+}
+
+void HeroCharacter::onEnter() {
+    CharacterArmature::onEnter();
+    common::Sounds::preloadSe(field(charaInfo, "attackSe").asString().c_str());
+}

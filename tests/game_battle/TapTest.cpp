@@ -1,0 +1,103 @@
+// Taps on the battle field: the menu line, one finger at a time, dialogs, and the hits that are
+// dropped while the battle is paused or the group is dying.
+#include "BattleFixture.h"
+
+#include "engine/scene/Node.h"
+
+namespace battletest {
+namespace {
+
+TEST_F(BattleTest, BuildsTheSceneWithItsLayersAndFirstGroup) {
+    runBattle();
+    EXPECT_EQ(scene_->getName(), "MainGame");
+    EXPECT_EQ(MainGame::getRunning(), game_.get());
+    Node* overlay = game_->getChildByTag(MainGame::kOverlayTag);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay, game_->getOverlayLayer());
+    EXPECT_EQ(overlay->getLocalZOrder(), 10000);
+    ASSERT_NE(game_->getHero(), nullptr);
+    EXPECT_EQ(game_->getHero()->getLocalZOrder(), 1);
+    EXPECT_EQ(game_->getDamageLayer()->getLocalZOrder(), 2);
+    EXPECT_EQ(game_->getEnemiesNode()->getLocalZOrder(), 0);
+    EXPECT_FALSE(game_->enemies.empty());
+    EXPECT_FALSE(game_->enemyDying);
+    EXPECT_DOUBLE_EQ(top().enemyHp, MainGame::getEnemyHp());
+    EXPECT_DOUBLE_EQ(top().enemyMaxHp, 31.0);
+    EXPECT_EQ(data().getEnemyHp(), 31.0);
+    EXPECT_FALSE(game_->getCharaInfo(1).empty());
+}
+
+TEST_F(BattleTest, AcceptsTouchesOnlyAboveTheMenuLine) {
+    runBattle();
+    struct Case {
+        float y;
+        bool attacks;
+    };
+    for (const Case c :
+         {Case{100, false}, Case{360, false}, Case{360.5f, true}, Case{361, true}, Case{1000, true}}) {
+        const auto before = data().getTotalTapCount();
+        touchDown(1, c.y);
+        EXPECT_EQ(game_->touching, c.attacks) << c.y;
+        EXPECT_EQ(data().getTotalTapCount(), before + (c.attacks ? 1 : 0)) << c.y;
+        touchUp(1, c.y);
+        EXPECT_FALSE(game_->touching);
+    }
+}
+
+TEST_F(BattleTest, SecondFingerDoesNotAttackAgain) {
+    runBattle();
+    const auto before = data().getTotalTapCount();
+    const double hp = top().enemyHp;
+    touchDown(1, 700);
+    touchDown(2, 800);
+    EXPECT_EQ(data().getTotalTapCount(), before + 1);
+    touchUp(2, 800);
+    EXPECT_TRUE(game_->touching) << "the second finger's end must not free the first";
+    touchUp(1, 700);
+    EXPECT_LT(top().enemyHp, hp);
+    touchDown(2, 800);
+    EXPECT_EQ(data().getTotalTapCount(), before + 2) << "a new touch after the first ended attacks";
+    touchUp(2, 800);
+}
+
+TEST_F(BattleTest, RefusesTouchesWhileADialogIsOpen) {
+    runBattle();
+    game_->getOverlayLayer()->addChild(Node::create());
+    const auto before = data().getTotalTapCount();
+    tapField();
+    EXPECT_EQ(data().getTotalTapCount(), before);
+    game_->getOverlayLayer()->removeAllChildren();
+    tapField();
+    EXPECT_EQ(data().getTotalTapCount(), before + 1);
+}
+
+TEST_F(BattleTest, HitsAreDroppedWhilePausedOrDying) {
+    runBattle();
+    const double hp = top().enemyHp;
+    int conversation = 0, dialog = 0;
+    game_->holdBattle(&conversation);
+    game_->holdBattle(&dialog);
+    game_->showDamageLabel(5, 600);
+    game_->releaseBattle(&conversation);
+    game_->releaseBattle(&conversation);  // a second release by the same owner frees nothing more
+    EXPECT_TRUE(game_->isBattlePaused()) << "the dialog still holds the battle";
+    tapField();
+    EXPECT_EQ(damageLabelCount(), 0u);
+    EXPECT_DOUBLE_EQ(top().enemyHp, hp);
+
+    game_->releaseBattle(&dialog);
+    EXPECT_FALSE(game_->isBattlePaused());
+    game_->enemyDying = true;
+    game_->showDamageLabel(5, 600);
+    game_->showDamageSpLabel(5, 600, 320, 3.0f);
+    EXPECT_EQ(damageLabelCount(), 0u);
+    EXPECT_DOUBLE_EQ(top().enemyHp, hp);
+
+    game_->enemyDying = false;
+    game_->showDamageLabel(5, 600);
+    EXPECT_EQ(damageLabelCount(), 1u);
+    EXPECT_LT(top().enemyHp, hp);
+}
+
+}  // namespace
+}  // namespace battletest
