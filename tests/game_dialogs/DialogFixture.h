@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -55,6 +57,9 @@ protected:
     }
 
     void TearDown() override {
+        // The game's log, when it can explain a failure (or when asked for).
+        if (HasFailure() || std::getenv("MT_TEST_LOG"))
+            for (const auto& line : logLines_) std::fprintf(stderr, "log: %s\n", line.c_str());
         scene_ = nullptr;
         battle_ = nullptr;
         overlay_ = nullptr;
