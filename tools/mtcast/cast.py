@@ -19,6 +19,11 @@ class Character:
     rig: Rig
     evolutions: list[dict] = field(default_factory=list)  # hero and fellows: lowest evoNo first, with their parts
 
+    @property
+    def rig_attack(self) -> str:
+        """The attack shown on still pictures."""
+        return "attack1" if "attack1" in self.rig.movements else "attack"
+
 
 def load_cast() -> dict:
     try:

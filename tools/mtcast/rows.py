@@ -7,7 +7,8 @@ from .cast import Character
 from .paths import CHARACTERS
 
 # Where a speaker stands in the conversation box (in its "charaPosition" node); the hero's place is fixed by the box.
-TALK_POSITION = {"x": 150, "y": 200}
+TALK_POSITION = {"x": 150, "y": 100}
+BOSS_TALK_POSITION = {"x": 70, "y": 110}  # bosses are wider: nearer the middle so they stay on screen
 BALANCE = ("defaultPower", "powerKeisu", "defaultCoin", "coinKeisu")
 
 
@@ -47,8 +48,9 @@ def character_row(c: Character) -> dict:
 
 
 def enemy_row(c: Character) -> dict:
+    place = BOSS_TALK_POSITION if c.kind == "boss" else TALK_POSITION
     return {"id": c.row.get("id", c.key), "name": c.row["name"], "jsonFilePath": f"{CHARACTERS}/{c.key}.json",
-            "animationName": c.key, "parts": [], "talkPosition": c.row.get("talkPosition", TALK_POSITION)}
+            "animationName": c.key, "parts": [], "talkPosition": c.row.get("talkPosition", place)}
 
 
 def write_rows(source: dict, cast: list[Character], resources: Path) -> list[Path]:
