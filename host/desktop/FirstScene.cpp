@@ -1,9 +1,10 @@
-// Until the game's scenes exist the program opens on the engine demo.
+// The program opens on the battle; --demo keeps the engine demo reachable.
 #include "FirstScene.h"
 
 #include "DemoScene.h"
+#include "Scene/MainGame.h"
 
 engine::RefPtr<engine::Scene> createFirstScene(bool demo) {
-    (void)demo;
-    return DemoScene::create();
+    if (demo) return DemoScene::create();
+    return MainGame::createScene();
 }

@@ -43,12 +43,13 @@ protected:
         return path;
     }
 
-    // Runs the program in the test's folder with a data folder of its own.
-    Outcome run(const std::string& args) {
+    // Runs the program (on the demo scene unless told otherwise) in the test's folder, with a data
+    // folder of its own.
+    Outcome run(const std::string& args, bool demo = true) {
         fs::path errors = dir / "stderr.txt";
         std::string command = "cd '" + dir.string() + "' && '" + MT_PROGRAM + "' --data-dir '" +
-                              (dir / "data").string() + "' " + args + " > /dev/null 2> '" + errors.string() +
-                              "'";
+                              (dir / "data").string() + "' " + (demo ? "--demo " : "") + args +
+                              " > /dev/null 2> '" + errors.string() + "'";
         int status = std::system(command.c_str());
         Outcome out;
         out.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -153,7 +154,9 @@ TEST_F(ProgramTest, DemoSceneMatchesTheGoldenPicture) {
     size_t pixels = static_cast<size_t>(actual->width) * actual->height;
     EXPECT_TRUE(off <= pixels / 500 && total / pixels < 1.5)
         << off << " pixels differ by more than 40, mean difference " << total / pixels << "; the picture is "
-        << (dir / "demo.png").string();
+        << (dir / "demo.png").string()
+        << " (the demo draws the game's own atlas: after a deliberate change of that art, look at the"
+           " picture and rewrite the reference with MT_UPDATE_GOLDEN=1)";
 }
 
 TEST_F(ProgramTest, BadScriptLineStopsTheRunWithExitCodeTwoNamingTheLine) {
@@ -222,6 +225,13 @@ TEST_F(ProgramTest, BackgroundStopsTheGameWhileTheClockGoesOn) {
     EXPECT_NEAR(away["time"].get<double>(), 1, 1e-3) << "no game time passes in the background";
     EXPECT_NEAR(away["clock"].get<double>(), 1700000000 + 601, 1);
     EXPECT_NEAR(back["time"].get<double>(), 2, 1e-3);
+}
+
+TEST_F(ProgramTest, WithoutDemoTheProgramOpensTheBattle) {
+    writeScript("battle.jsonl", "{\"clock\": 1700000000}\n{\"wait\": 1}\n{\"dump\": \"battle.json\"}\n");
+    Outcome out = run("--script battle.jsonl --seed 5", false);
+    ASSERT_EQ(out.code, 0) << out.errors;
+    EXPECT_EQ(readDump("battle.json")["scene"], "MainGame");
 }
 
 TEST_F(ProgramTest, BrokenSaveIsMovedAsideAndTheGameStartsFresh) {
