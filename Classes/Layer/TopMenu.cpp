@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "Dialog/HowToDialog.h"
 #include "Layer/UnderMenu.h"
 #include "Scene/MainGame.h"
 #include "common/CommFunc.h"
@@ -12,10 +13,6 @@
 #include "common/Sounds.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/IntervalActions.h"
-#if __has_include("Dialog/HowToDialog.h")
-#include "Dialog/HowToDialog.h"
-#define MT_HAS_HOW_TO_DIALOG 1
-#endif
 
 namespace {
 
@@ -282,11 +279,7 @@ void TopMenu::onRanking(engine::Ref*) {
 
 void TopMenu::onHowTo(engine::Ref*) {
     common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
-#ifdef MT_HAS_HOW_TO_DIALOG
     if (auto dialog = HowToDialogCreator::createLayer()) dialog->show();
-#else
-    engine::log("TopMenu::onHowTo: the how-to dialog is not built in");
-#endif
 }
 
 void TopMenu::onRevenge(engine::Ref*) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Dialog/CommonDialog.h"
 #include "Scene/MainGame.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
@@ -13,10 +14,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/IntervalActions.h"
 #include "engine/ui/MenuItemSprite.h"
-#if __has_include("Dialog/CommonDialog.h")
-#include "Dialog/CommonDialog.h"
-#define MT_HAS_COMMON_DIALOG 1
-#endif
 
 namespace {
 
@@ -166,9 +163,7 @@ void UnderMenu::onMenu(engine::Ref* sender) {
         case 2:
             if (tutorialArrowShop && tutorialArrowShop->isVisible()) {
                 tutorialArrowShop->setVisible(false);
-#ifdef MT_HAS_COMMON_DIALOG
                 CommonDialogCreator::show("tutorial_7");
-#endif
             }
             break;
         case 1:

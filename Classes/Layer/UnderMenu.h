@@ -68,6 +68,10 @@ public:
     engine::Label* getHeroPowerLabel() const { return heroPowerLabel.get(); }
     engine::Label* getFelloPowerLabel() const { return felloPowerLabel.get(); }
     engine::Node* getPage(int tab) const;
+    engine::Sprite* getTutorialArrowSkill() const { return tutorialArrowSkill.get(); }
+    engine::Sprite* getTutorialArrowStrength() const { return tutorialArrowStrength.get(); }
+    engine::Sprite* getTutorialArrowShop() const { return tutorialArrowShop.get(); }
+    engine::ControlButton* getSpAttackBtn() const { return spAttackBtn.get(); }
 
 private:
     MainGame* battle() const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Dialog/CommonDialog.h"
 #include "Layer/TopMenu.h"
 #include "Layer/UnderMenu.h"
 #include "bridge/Ext.h"
@@ -25,10 +26,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
-#if __has_include("Dialog/CommonDialog.h")
-#include "Dialog/CommonDialog.h"
-#define MT_HAS_COMMON_DIALOG 1
-#endif
 
 namespace {
 
@@ -343,15 +340,7 @@ void MainGame::addCoinFromFellows() {
     }
     if (!income.showCoinGetDialog) return;
     const std::string text = common::CommFunc::numberFormatMeisu(income.coins, "コイン");
-    scheduleOnce(
-        [text](float) {
-#ifdef MT_HAS_COMMON_DIALOG
-            CommonDialogCreator::show("coin_get", text);
-#else
-            engine::log("MainGame: coin_get %s", text.c_str());
-#endif
-        },
-        0.2f, "MainGame::coinGet");
+    scheduleOnce([text](float) { CommonDialogCreator::show("coin_get", text); }, 0.2f, "MainGame::coinGet");
 }
 
 void MainGame::showCommonDialog(float) {

@@ -2,6 +2,10 @@
 // the alert that starts the 30-second timer, the result dialogs, and what a defeated boss pays.
 #include <string>
 
+#include "Dialog/BossFailureDialog.h"
+#include "Dialog/BossSuccessDialog.h"
+#include "Dialog/CommonDialog.h"
+#include "Layer/TextBox.h"
 #include "Layer/TopMenu.h"
 #include "Scene/MainGame.h"
 #include "bridge/Ext.h"
@@ -13,19 +17,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
-#if __has_include("Dialog/CommonDialog.h")
-#include "Dialog/CommonDialog.h"
-#define MT_HAS_COMMON_DIALOG 1
-#endif
-#if __has_include("Layer/TextBox.h")
-#include "Layer/TextBox.h"
-#define MT_HAS_TEXT_BOX 1
-#endif
-#if __has_include("Dialog/BossSuccessDialog.h") && __has_include("Dialog/BossFailureDialog.h")
-#include "Dialog/BossFailureDialog.h"
-#include "Dialog/BossSuccessDialog.h"
-#define MT_HAS_BOSS_DIALOGS 1
-#endif
 
 namespace {
 
@@ -171,18 +162,10 @@ void MainGame::showBossResultDialog(bool success) {
         if (bossResultDecided) return;  // one win per fight
         bossResultDecided = true;
         if (topMenu) topMenu->stopBossTimer();
-#ifdef MT_HAS_BOSS_DIALOGS
         if (auto dialog = BossSuccessDialogCreator::createLayer()) dialog->show();
-#else
-        engine::log("MainGame: the boss success dialog is not built in");
-#endif
     } else {
         if (topMenu) topMenu->stopBossTicks();
-#ifdef MT_HAS_BOSS_DIALOGS
         if (auto dialog = BossFailureDialogCreator::createLayer()) dialog->show();
-#else
-        engine::log("MainGame: the boss failure dialog is not built in");
-#endif
     }
 }
 
@@ -229,14 +212,12 @@ void MainGame::defeatBoss(unsigned long long coin) {
 // ---- conversations and messages ------------------------------------------------------------------
 
 void MainGame::openConversation(const std::string& key, int purpose) {
-#ifdef MT_HAS_TEXT_BOX
     if (!key.empty()) {
         if (auto box = TextBoxCreator::createLayer(key, true, purpose)) {
             box->startText();
             return;
         }
     }
-#endif
     engine::log("MainGame: no conversation \"%s\" (purpose %d); the battle goes on without it", key.c_str(),
                 purpose);
     skipConversation(purpose);
@@ -270,10 +251,5 @@ void MainGame::skipConversation(int purpose) {
 }
 
 void MainGame::showTutorialDialog(const std::string& key) {
-#ifdef MT_HAS_COMMON_DIALOG
     CommonDialogCreator::show(key);
-#else
-    engine::log("MainGame: message \"%s\" (the message dialog is not built in)", key.c_str());
-    if (key == "tutorial_5" || key == "tutorial_8") showBossAlert(0);
-#endif
 }
