@@ -1,6 +1,6 @@
 // The application hooks the desktop program calls until the game's own application class takes
-// them over: set the view by the window's shape, open the first scene, stop and restart the frame
-// loop and the sound with the window.
+// them over: set the view by the window's shape, open the first scene (the battle, or the engine
+// demo), stop and restart the frame loop and the sound with the window.
 #pragma once
 
 #include "AppDelegate.h"

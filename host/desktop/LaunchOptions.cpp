@@ -121,7 +121,7 @@ Options:
   --headless          no window, no sound, virtual time (1/60 s frames)
   --script FILE       replay a QA script of JSON lines (implies --headless)
   --dump FILE         at the end, write the scene, the save and the host calls as JSON
-  --screenshot FILE   at the end, write a PNG of the screen (640 x 1136 when headless)
+  --screenshot FILE   at the end, write a 640 x 1136 PNG of the screen
 
 Script actions, one JSON object a line ('#' lines and blank lines are skipped):
   {"tap":[x,y]}  {"down":[x,y]}  {"up":[x,y]}    design points, origin bottom-left, y up;
