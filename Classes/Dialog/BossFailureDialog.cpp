@@ -11,7 +11,9 @@ using namespace engine;
 
 namespace {
 constexpr Color3B kUnaffordable{166, 166, 166};
-}
+// A little above the middle: the boss's wheels would otherwise sit on the message.
+constexpr float kFigureHeight = 0.55f;
+}  // namespace
 
 RefPtr<BossFailureDialog> BossFailureDialog::create() {
     RefPtr<BossFailureDialog> dialog = makeRef<BossFailureDialog>();
@@ -61,7 +63,7 @@ void BossFailureDialog::onEnter() {
     if (RefPtr<EnemyCharacter> boss =
             EnemyCharacter::create(battle->enemies.front()->getCharaInfo(), false)) {
         const Size& size = baseDialog->getContentSize();
-        boss->setPosition(size.width * 0.5f, size.height * 0.5f);
+        boss->setPosition(size.width * 0.5f, size.height * kFigureHeight);
         boss->setScale(1.0f);
         baseDialog->addChild(boss);
     }

@@ -13,6 +13,12 @@
 
 using namespace engine;
 
+namespace {
+// Our armatures stand around their middle, so the hero goes up into the rays, clear of the texts
+// below it.
+constexpr float kFigureHeight = 0.55f;
+}  // namespace
+
 RefPtr<BossSuccessDialog> BossSuccessDialog::create() {
     RefPtr<BossSuccessDialog> dialog = makeRef<BossSuccessDialog>();
     return dialog->init() ? dialog : nullptr;
@@ -43,7 +49,7 @@ void BossSuccessDialog::onEnter() {
     if (!baseDialog) return;
     if (RefPtr<HeroCharacter> hero = HeroCharacter::create()) {
         const Size& size = baseDialog->getContentSize();
-        hero->setPosition(size.width * 0.5f, size.height * 0.4f);
+        hero->setPosition(size.width * 0.5f, size.height * kFigureHeight);
         hero->setScale(1.0f);
         baseDialog->addChild(hero);
     }

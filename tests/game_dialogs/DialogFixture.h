@@ -14,6 +14,7 @@
 
 #include "Scene/MainGame.h"
 #include "common/DataManager.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -41,7 +42,9 @@ protected:
     void SetUp() override {
         Director::reset();
         FileUtils::reset();
+        // The armatures' atlases go with the frames, so both start empty.
         SpriteFrameCache::getInstance()->removeSpriteFrames();
+        ArmatureDataManager::reset();
         FileUtils::getInstance()->setSearchPaths({kFixtures, MT_SOURCE_DIR "/Resources"});
         std::string pattern = (std::filesystem::temp_directory_path() / "mt-dialogs-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -67,6 +70,7 @@ protected:
         setLogSink(nullptr);
         store_.reset();
         SpriteFrameCache::getInstance()->removeSpriteFrames();
+        ArmatureDataManager::reset();
         FileUtils::reset();
         std::filesystem::remove_all(folder_);
     }

@@ -1,0 +1,93 @@
+// Offscreen pictures of the dialogs over the running battle, for looking at: the boss results, a
+// message, the how-to pages and conversations. They go to MT_SCREENSHOT_DIR when it is
+// set (docs/screenshots/ keeps the ones we looked at), else beside the build.
+#include <cstdlib>
+#include <filesystem>
+
+#include "Dialog/BossFailureDialog.h"
+#include "Dialog/BossSuccessDialog.h"
+#include "Dialog/CommonDialog.h"
+#include "Dialog/HowToDialog.h"
+#include "DialogFixture.h"
+#include "Layer/TextBox.h"
+#include "Layer/TopMenu.h"
+#include "common/CommFunc.h"
+#include "common/PointManager.h"
+#include "engine/render/Image.h"
+#include "engine/render/Screenshot.h"
+
+using namespace dialogtest;
+
+namespace {
+
+class DialogScreenshotTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        const char* dir = std::getenv("MT_SCREENSHOT_DIR");
+        folder = dir && *dir ? dir : MT_BINARY_DIR "/screenshots";
+        std::filesystem::create_directories(folder);
+        // The shipped texts and conversations only.
+        FileUtils::getInstance()->setSearchPaths({MT_SOURCE_DIR "/Resources"});
+        runBattle();
+    }
+    void shoot(const std::string& name) {
+        std::string path = folder + "/" + name;
+        std::filesystem::remove(path);
+        ASSERT_TRUE(screenshot.saveRunningScene(path));
+        auto image = Image::loadFile(path);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, 640);
+        EXPECT_EQ(image->height, 1136);
+    }
+    std::string folder;
+    Screenshot screenshot;
+};
+
+TEST_F(DialogScreenshotTest, BossResults) {
+    common::PointManager::setAddPoint(1);
+    mainGame_->createMiniBossEnemy();
+    mainGame_->showBossAlert(0);
+    advance(30.05f);
+    ASSERT_NE(dynamic_cast<BossFailureDialog*>(overlay_->getChildren().back().get()), nullptr);
+    advance(0.7f);
+    shoot("boss_failure_dialog.png");
+    press(overlay_->getChildren().back(), "onEscape");
+
+    mainGame_->createMiniBossEnemy();
+    mainGame_->showBossResultDialog(true);
+    advance(0.7f);
+    shoot("boss_success_dialog.png");
+}
+
+TEST_F(DialogScreenshotTest, MessageAndHowTo) {
+    CommonDialogCreator::show("coin_get", common::CommFunc::numberFormatMeisu(12345ULL, "コイン"));
+    advance(0.7f);
+    shoot("common_dialog.png");
+    overlay_->removeAllChildren();
+
+    RefPtr<HowToDialog> howTo = HowToDialogCreator::createLayer();
+    howTo->show();
+    howTo->setPage(HowToDialog::kNext);
+    advance(0.7f);
+    shoot("howto_dialog.png");
+}
+
+TEST_F(DialogScreenshotTest, Conversations) {
+    RefPtr<TextBox> box =
+        TextBoxCreator::createLayer("tutorial_before", false, TextBox::kPurposeTutorialBefore);
+    box->startText();
+    advance(0.6f);
+    ASSERT_FALSE(box->fullyShown);
+    shoot("text_box_mid_line.png");
+    box->hide();
+
+    // A boss speaking, then listening in grey while the hero answers.
+    box = TextBoxCreator::createLayer("chapter1_boss_before", false, TextBox::kPurposeBossBefore);
+    box->startText();
+    box->onSkip(nullptr);
+    advance(0.7f);
+    shoot("text_box_listener.png");
+}
+
+}  // namespace
