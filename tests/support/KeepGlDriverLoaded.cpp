@@ -3,6 +3,8 @@
 // tests/lsan.supp can set them aside while our own leaks are still reported.
 #include <dlfcn.h>
 
+#include <initializer_list>
+
 namespace {
 struct KeepGlDriverLoaded {
     KeepGlDriverLoaded() {
