@@ -2,6 +2,9 @@
 // dropped while the battle is paused or the group is dying.
 #include "BattleFixture.h"
 
+#include <string>
+
+#include "engine/render/Label.h"
 #include "engine/scene/Node.h"
 
 namespace battletest {
@@ -97,6 +100,45 @@ TEST_F(BattleTest, HitsAreDroppedWhilePausedOrDying) {
     game_->showDamageLabel(5, 600);
     EXPECT_EQ(damageLabelCount(), 1u);
     EXPECT_LT(top().enemyHp, hp);
+}
+
+TEST_F(BattleTest, DamageLabelsRiseFadeAndGo) {
+    runBattle();
+    game_->criticalRate = 0;
+    game_->showDamageLabel(7.9L, 600);
+    ASSERT_EQ(damageLabelCount(), 1u);
+    auto* label = dynamic_cast<Label*>(game_->getDamageLayer()->getChildren().back().get());
+    EXPECT_EQ(label->getString(), "7");
+    EXPECT_FLOAT_EQ(label->getScale(), 0.8f);
+    EXPECT_EQ(label->getColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(label->getOpacity(), 0);
+    EXPECT_TRUE(label->getPositionX() == 100 || label->getPositionX() == 90);
+    EXPECT_EQ(game_->getPosition(), Vec2(0, 0)) << "no shake without a critical";
+    advance(0.2f);
+    EXPECT_EQ(label->getOpacity(), 255);
+    advance(0.55f);
+    EXPECT_EQ(damageLabelCount(), 0u);
+    EXPECT_DOUBLE_EQ(top().enemyHp, 31.0 - 7.9);
+}
+
+TEST_F(BattleTest, CriticalHitMultipliesShowsLargerAndShakesTheScreen) {
+    runBattle();
+    game_->allCritical = true;
+    for (int i = 0; i < 20; ++i) {
+        top().enemyHp = top().enemyMaxHp = 1e9;
+        game_->showDamageLabel(10, 600);
+        auto* label = dynamic_cast<Label*>(game_->getDamageLayer()->getChildren().back().get());
+        const int shown = std::stoi(label->getString());
+        EXPECT_GE(shown, 50);
+        EXPECT_LE(shown, 99);
+        EXPECT_FLOAT_EQ(label->getScale(), 1.32f);
+        EXPECT_NEAR(1e9 - top().enemyHp, shown, 1.0) << "the label shows the damage dealt, truncated";
+        advance(0.04f);
+        EXPECT_GT(game_->getPositionX(), 5.0f);
+        EXPECT_LT(game_->getPositionY(), -10.0f);
+        advance(0.05f);
+        EXPECT_EQ(game_->getPosition(), Vec2(0, 0));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,235 @@
+// Boss fights: the 30-second timer and its time-out, the pause that freezes it, the boss that
+// falls as the time runs out, one result per fight, the chapter bosses and the final three.
+#include <typeinfo>
+
+#include "BattleFixture.h"
+#include "Dialog/BossFailureDialog.h"
+#include "Dialog/BossSuccessDialog.h"
+#include "Layer/TextBox.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+
+namespace battletest {
+namespace {
+
+class BossTest : public BattleTest {
+protected:
+    // The battle on stage, its counter at 9 (the boss is due), no criticals.
+    void runOnStage(int stage) {
+        for (int i = 1; i < stage; ++i) data().nextStage();
+        for (int i = 0; i < 9; ++i) data().addStageEnemyKill();
+        runBattle();
+        game_->criticalRate = 0;
+    }
+    template <class T>
+    int openCount() const {
+        int count = 0;
+        for (const auto& child : game_->getOverlayLayer()->getChildren())
+            if (dynamic_cast<T*>(child.get())) ++count;
+        return count;
+    }
+    template <class T>
+    T* open() const {
+        for (const auto& child : game_->getOverlayLayer()->getChildren())
+            if (auto* found = dynamic_cast<T*>(child.get())) return found;
+        return nullptr;
+    }
+    void kill() { game_->showDamageLabel(static_cast<long double>(top().enemyHp) + 1, 600); }
+    void callMiniBoss() {
+        game_->removeEnemies();
+        game_->appearanceBoss();
+    }
+    std::string bossId(size_t i) const {
+        const engine::ValueMap& row = game_->enemies.at(i)->getCharaInfo();
+        return row.at("id").asString();
+    }
+};
+
+TEST_F(BossTest, MiniBossTimerRunsThirtySecondsThenOffersTheFailureDialog) {
+    runOnStage(3);
+    callMiniBoss();
+    EXPECT_TRUE(game_->bossAppearance);
+    ASSERT_EQ(game_->enemies.size(), 1u);
+    EXPECT_DOUBLE_EQ(top().enemyMaxHp, 5.0 * MainGame::getEnemyHp(3));
+    EXPECT_TRUE(top().isBossTimerRunning()) << "stage 3 has no message before the alert";
+    EXPECT_EQ(top().getBossTimeLabel()->getString(), "30.0");
+    EXPECT_TRUE(top().getBossHpFrame()->isVisible());
+    EXPECT_EQ(audio_->currentMusic(), "sounds/bgm_boss.mp3");
+
+    advance(29.85f);
+    EXPECT_EQ(openCount<BossFailureDialog>(), 0);
+    EXPECT_GT(top().getBossTimeLeft(), 0.0f);
+    advance(0.2f);
+    EXPECT_EQ(openCount<BossFailureDialog>(), 1);
+    EXPECT_EQ(top().getBossTimeLabel()->getString(), "0.0");
+    EXPECT_FALSE(top().isBossTimerRunning());
+    EXPECT_TRUE(game_->isBattlePaused());
+    const double hp = top().enemyHp;
+    tapField();
+    EXPECT_DOUBLE_EQ(top().enemyHp, hp) << "no hits while the result is open";
+}
+
+TEST_F(BossTest, RetryIsAFreshTenSecondLimit) {
+    runOnStage(3);
+    callMiniBoss();
+    advance(12);
+    top().retryBoss();
+    EXPECT_FLOAT_EQ(top().getBossTimeLimit(), 10.0f);
+    EXPECT_EQ(top().getBossTimeLabel()->getString(), "10.0");
+    advance(9.9f);
+    EXPECT_EQ(openCount<BossFailureDialog>(), 0);
+    advance(0.2f);
+    EXPECT_EQ(openCount<BossFailureDialog>(), 1);
+}
+
+TEST_F(BossTest, PausedBattleFreezesTheTimer) {
+    runOnStage(3);
+    callMiniBoss();
+    int conversation = 0;
+    game_->holdBattle(&conversation);
+    advance(40);
+    EXPECT_FLOAT_EQ(top().getBossTimeLeft(), 30.0f);
+    EXPECT_EQ(openCount<BossFailureDialog>(), 0) << "a time-out behind a conversation would be lost";
+    game_->releaseBattle(&conversation);
+    advance(30.1f);
+    EXPECT_EQ(openCount<BossFailureDialog>(), 1);
+}
+
+TEST_F(BossTest, BossThatFallsAsTheTimeRunsOutIsBeaten) {
+    runOnStage(3);
+    callMiniBoss();
+    advance(29.85f);  // one tick of the clock left
+    const auto coins = data().getCoin();
+    kill();
+    director()->mainLoop(0.1f);  // the frame the time would have run out in
+    EXPECT_EQ(openCount<BossFailureDialog>(), 0);
+    advance(0.7f);
+    EXPECT_EQ(openCount<BossSuccessDialog>(), 1);
+    EXPECT_EQ(openCount<BossFailureDialog>(), 0);
+    EXPECT_EQ(data().getStage(), 4);
+    EXPECT_EQ(data().getTotalBossKillCount(), 1);
+    EXPECT_EQ(data().getStageEnemyKillCount(), 0);
+    EXPECT_EQ(data().getCoin(), coins + static_cast<unsigned long long>(game_->getCoinFromEnemy(3) * 5.0));
+    EXPECT_FALSE(top().getBossHpFrame()->isVisible());
+    EXPECT_FALSE(game_->bossAppearance);
+}
+
+TEST_F(BossTest, OneResultPerFightEvenIfTheClockTicksDuringTheDeath) {
+    runOnStage(3);
+    callMiniBoss();
+    advance(29.85f);
+    kill();
+    // A clock that kept ticking through the death would time out now; the win stands alone.
+    top().startBossTimer();
+    advance(0.2f);
+    EXPECT_EQ(openCount<BossFailureDialog>(), 0);
+    EXPECT_EQ(openCount<BossSuccessDialog>(), 0);
+    advance(0.6f);
+    EXPECT_EQ(openCount<BossSuccessDialog>(), 1);
+    game_->getOverlayLayer()->removeAllChildren();
+    game_->showBossResultDialog(true);
+    EXPECT_EQ(openCount<BossSuccessDialog>(), 0) << "the fight already had its success";
+    EXPECT_EQ(data().getTotalBossKillCount(), 1);
+}
+
+TEST_F(BossTest, EscapeAndRevengeWaitWhileTheBossIsDying) {
+    runOnStage(3);
+    callMiniBoss();
+    advance(1);
+    kill();
+    top().onEscape(nullptr);
+    top().onRevenge(nullptr);
+    advance(0.75f);
+    EXPECT_EQ(data().getStage(), 4) << "the win was not cancelled";
+    EXPECT_EQ(data().getTotalBossKillCount(), 1);
+    EXPECT_EQ(openCount<BossSuccessDialog>(), 1);
+    EXPECT_FALSE(game_->bossAppearance);
+}
+
+TEST_F(BossTest, ChapterBossesByChapter) {
+    struct Case {
+        int stage;
+        std::vector<std::string> keys;  // the figures on the field, the named one last
+    };
+    for (const Case& c : {Case{5, {"boss1"}}, Case{25, {"nyaki"}}, Case{35, {"boss5"}}, Case{45, {"boss9"}},
+                          Case{40, {"boss7", "boss8"}}}) {
+        TearDown();
+        SetUp();
+        runOnStage(c.stage);
+        game_->removeEnemies();
+        game_->createBossEnemy();
+        ASSERT_EQ(game_->enemies.size(), c.keys.size()) << c.stage;
+        for (size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(bossId(i), c.keys[i]) << c.stage;
+        EXPECT_EQ(top().getEnemyNameLabel()->getString(),
+                  game_->getEnemyCharaInfo(c.keys.back()).at("name").asString());
+        EXPECT_DOUBLE_EQ(top().enemyMaxHp, 8.0 * MainGame::getEnemyHp(c.stage)) << c.stage;
+        EXPECT_FALSE(game_->enemyDying);
+    }
+    // Chapter 8: the second figure stands behind and above the first.
+    EXPECT_EQ(game_->enemies[0]->getPosition(), Vec2(130, 770));
+    EXPECT_EQ(game_->enemies[0]->getLocalZOrder(), 1);
+    EXPECT_EQ(game_->enemies[1]->getPosition(), Vec2(145, 870));
+}
+
+TEST_F(BossTest, FinalBossesComeInThreeAndTheLastEndsTheChapter) {
+    runOnStage(50);
+    const double hp = MainGame::getEnemyHp(50);
+    struct Step {
+        const char* key;
+        double multiplier;
+    };
+    for (const Step& step : {Step{"nyaki_evo", 7.0}, Step{"bossLast", 7.5}, Step{"bossLastEvol", 8.0}}) {
+        game_->removeEnemies();
+        game_->createBossEnemy();
+        EXPECT_EQ(bossId(0), step.key);
+        EXPECT_DOUBLE_EQ(top().enemyMaxHp, step.multiplier * hp) << step.key;
+    }
+    EXPECT_EQ(game_->lastBossIndex, 3);
+    ASSERT_NE(game_->getBgImage(), nullptr);
+    ASSERT_NE(game_->getBgImage()->getTexture(), nullptr);
+    EXPECT_NE(game_->getBgImage()->getTexture()->getPath().find("stage08.png"), std::string::npos);
+
+    game_->setBossAppearance(true);
+    kill();
+    advance(0.75f);
+    EXPECT_EQ(data().getStage(), 51);
+    EXPECT_EQ(data().getTotalBossKillCount(), 1);
+    EXPECT_EQ(game_->lastBossIndex, 0);
+    TextBox* box = open<TextBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->purpose, 6);
+    EXPECT_EQ(box->conversationKey, "chapter10_boss_after_3");
+}
+
+TEST_F(BossTest, ChapterBossStoryComesFirstAndItsDefeatTellsTheNextChapter) {
+    runOnStage(5);
+    game_->removeEnemies();
+    game_->appearanceBoss();
+    TextBox* before = open<TextBox>();
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->purpose, 1);
+    EXPECT_TRUE(game_->enemies.empty()) << "the boss comes when its story closes";
+    EXPECT_FALSE(top().isBossTimerRunning());
+    before->hide();
+    advance(1);
+    ASSERT_EQ(game_->enemies.size(), 1u);
+    EXPECT_EQ(bossId(0), "boss1");
+    EXPECT_TRUE(top().isBossTimerRunning());
+
+    kill();
+    advance(0.75f);
+    TextBox* after = open<TextBox>();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->purpose, 2);
+    EXPECT_EQ(data().getStage(), 6);
+    const std::string nextChapter = game_->getStoryKey(6, 0);
+    ASSERT_FALSE(nextChapter.empty());
+    EXPECT_TRUE(data().isStoryLog(nextChapter));
+    EXPECT_FALSE(game_->enemies.empty()) << "the next stage's first group waits behind the story";
+    after->hide();
+    advance(1);
+    EXPECT_EQ(openCount<BossSuccessDialog>(), 1);
+}
+
+}  // namespace
+}  // namespace battletest
