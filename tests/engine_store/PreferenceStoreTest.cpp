@@ -301,16 +301,31 @@ TEST(PreferenceStore, EmptyFileIsAnEmptyStoreNotABrokenOne) {
 }
 
 TEST(PreferenceStore, UnreadableFileIsMovedAside) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     ScratchDir dir;
     std::string path = dir.file("save.db");
     PreferenceStore::open(path)->setInt("stage", 3);
     chmod(path.c_str(), 0);
-    LogCapture log;
-    auto store = PreferenceStore::open(path);
-    ASSERT_TRUE(store->movedAsidePath());
-    EXPECT_TRUE(std::filesystem::exists(*store->movedAsidePath()));
-    EXPECT_FALSE(store->hasKey("stage"));
+    // Root reads every file, so as root the check runs in a child that has given up root.
+    auto check = [&] {
+        LogCapture log;
+        auto store = PreferenceStore::open(path);
+        if (!store->movedAsidePath()) return 1;
+        if (!std::filesystem::exists(*store->movedAsidePath())) return 2;
+        if (store->hasKey("stage") || !store->isPersistent()) return 3;
+        if (log.all().find(path) == std::string::npos) return 4;
+        return 0;
+    };
+    if (geteuid() != 0) {
+        EXPECT_EQ(check(), 0);
+        return;
+    }
+    chmod(dir.path().c_str(), 0777);
+    int status = runInChild([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0) return 10;
+        return check();
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not moved, 2: moved file missing, 3: not fresh, 4: not logged";
 }
 
 // Another running copy holds the file: it is not broken, so it must not be moved; this copy runs
