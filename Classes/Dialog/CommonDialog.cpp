@@ -74,16 +74,6 @@ void CommonDialog::onExit() {
     ModalLayer::onExit();
 }
 
-namespace {
-
-// The under menu does not hand out its tutorial arrows yet; say so rather than guess at its tree.
-void showTutorialArrow(UnderMenu* under, const char* arrow) {
-    if (!under) return;
-    log("CommonDialog: the under menu's \"%s\" cannot be shown yet", arrow);
-}
-
-}  // namespace
-
 void CommonDialog::runTutorialStep() {
     if (textKey == "tutorial_1") {
         CommonDialogCreator::show("tutorial_2");
@@ -107,13 +97,13 @@ void CommonDialog::runTutorialStep() {
     if (textKey == "tutorial_4") {
         log("矢印を表示する");
         if (under) under->setMenuBtnVisible(1, true);
-        showTutorialArrow(under, "tutorialArrowStrength");
+        if (under && under->getTutorialArrowStrength()) under->getTutorialArrowStrength()->setVisible(true);
     } else if (textKey == "tutorial_5") {
         battle->showBossAlert(0);
     } else if (textKey == "tutorial_6") {
         log("ショップの上に矢印を表示する");
         if (under) under->setMenuBtnVisible(2, true);
-        showTutorialArrow(under, "tutorialArrowShop");
+        if (under && under->getTutorialArrowShop()) under->getTutorialArrowShop()->setVisible(true);
     } else if (textKey == "tutorial_8") {
         battle->showBossAlert(0);
         if (!under) return;
@@ -127,7 +117,7 @@ void CommonDialog::runTutorialStep() {
         }
         under->setMenuImage();
         log("スキルの上に矢印が出る");
-        showTutorialArrow(under, "tutorialArrowSkill");
+        if (under->getTutorialArrowSkill()) under->getTutorialArrowSkill()->setVisible(true);
     } else if (textKey == "tutorial_9") {
         if (under) {
             if (Node* menus = under->getMenus()) {
