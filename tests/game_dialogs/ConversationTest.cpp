@@ -1,0 +1,103 @@
+// Conversations of the shipped story on the real battle: who stands on the box's stage, and what
+// the battle does when a conversation closes, purpose by purpose.
+#include "Dialog/BossSuccessDialog.h"
+#include "DialogFixture.h"
+#include "Layer/TextBox.h"
+#include "Layer/TopMenu.h"
+#include "common/Sounds.h"
+
+using namespace dialogtest;
+
+namespace {
+
+class ConversationTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        FileUtils::getInstance()->setSearchPaths({MT_SOURCE_DIR "/Resources"});
+        runBattle();
+    }
+    RefPtr<TextBox> open(const std::string& key, bool followUp, int purpose) {
+        RefPtr<TextBox> box = TextBoxCreator::createLayer(key, followUp, purpose);
+        EXPECT_NE(box, nullptr);
+        if (box) box->startText();
+        return box;
+    }
+    std::string music(const char* name) const { return common::Sounds::getBgmPath(name).asString(); }
+};
+
+TEST_F(ConversationTest, EachSpeakerStandsOnceAndTheListenerIsGrey) {
+    RefPtr<TextBox> box = open("chapter1_boss_before", false, TextBox::kPurposeBossBefore);
+    Node* stage = box->getCharaPosition();
+    ASSERT_NE(stage->getChildByName("boss1"), nullptr);
+    ASSERT_NE(stage->getChildByName("1"), nullptr);
+    EXPECT_EQ(stage->getChildrenCount(), 2u) << "each character once, however many lines name it";
+    EXPECT_TRUE(stage->getChildByName("boss1")->isVisible());
+    EXPECT_FALSE(stage->getChildByName("1")->isVisible());
+    EXPECT_EQ(stage->getChildByName("boss1")->getColor(), Color3B::WHITE);
+
+    box->onSkip(nullptr);  // the last line: the boss stands while the hero speaks
+    EXPECT_TRUE(stage->getChildByName("boss1")->isVisible());
+    EXPECT_EQ(stage->getChildByName("boss1")->getColor(), Color3B::GRAY);
+    EXPECT_FLOAT_EQ(stage->getChildByName("boss1")->getScale(), 1.5f);
+
+    box = open("tutorial_before", false, TextBox::kPurposeTutorialBefore);
+    EXPECT_NE(box->getCharaPosition()->getChildByName("other-chara-elder"), nullptr);
+    EXPECT_TRUE(logged("その他のキャラクター"));
+}
+
+TEST_F(ConversationTest, ClosingRunsThePurposeFollowUpOnTheBattle) {
+    TopMenu* top = mainGame_->getTopMenu();
+
+    // Before a chapter boss: the boss comes with its alert and timer.
+    size_t enemies = mainGame_->enemies.size();
+    RefPtr<TextBox> box = open("chapter1_boss_before", true, TextBox::kPurposeBossBefore);
+    EXPECT_FALSE(top->isBossTimerRunning());
+    box->hide();
+    EXPECT_GT(mainGame_->enemies.size(), enemies);
+    EXPECT_TRUE(top->isBossTimerRunning());
+    EXPECT_EQ(audio_->currentMusic(), music("bgm_boss"));
+    top->stopBossTimer();
+
+    // After it: the success dialog, which the conversation's own pause must not block.
+    box = open("chapter1_boss_after", true, TextBox::kPurposeBossAfter);
+    box->hide();
+    ASSERT_EQ(overlay_->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<BossSuccessDialog*>(overlay_->getChildren().front().get()), nullptr);
+    EXPECT_TRUE(mainGame_->isBattlePaused()) << "now held by the success dialog";
+    overlay_->removeAllChildren();
+    EXPECT_FALSE(mainGame_->isBattlePaused());
+
+    // Before the final bosses: the last boss music.
+    box = open("chapter10_boss_before", true, TextBox::kPurposeFinalBefore);
+    box->hide();
+    EXPECT_TRUE(top->isBossTimerRunning());
+    EXPECT_EQ(audio_->currentMusic(), music("bgm_lastboss"));
+    top->stopBossTimer();
+
+    // The ending is not there to go to: the battle goes on.
+    box = open("chapter10_boss_after_3", true, TextBox::kPurposeEnding);
+    box->hide();
+    EXPECT_TRUE(logged("the ending scene is not available"));
+    EXPECT_EQ(audio_->currentMusic(), music("bgm_game"));
+}
+
+TEST_F(ConversationTest, AStageStartStoryBringsItsFellowOnlyWhenItIsNotAReplay) {
+    common::DataManager* data = common::DataManager::getInstance();
+    while (data->getStage() < 6) data->nextStage();
+    Node* fellows = mainGame_->getFellowsNode();
+    ASSERT_NE(fellows, nullptr);
+    ASSERT_EQ(fellows->getChildByTag(2), nullptr);
+
+    RefPtr<TextBox> box = open("chapter2_stage_start", false, TextBox::kPurposeStageStart);
+    box->hide();
+    EXPECT_EQ(fellows->getChildByTag(2), nullptr) << "a replay from the story page brings nobody";
+
+    box = open("chapter2_stage_start", true, TextBox::kPurposeStageStart);
+    box->hide();
+    EXPECT_NE(fellows->getChildByTag(2), nullptr);
+    EXPECT_TRUE(logged("fellow 2 joined"));
+    EXPECT_EQ(overlay_->getChildrenCount(), 0u);
+}
+
+}  // namespace
