@@ -170,6 +170,11 @@ RefPtr<Node> SceneReader::readNodeGraphFromString(std::string_view json, const s
         lastError_ = fileName + ": " + lineAndColumn(json, error.byte) + ": not valid JSON";
         log("%s", lastError_.c_str());
         return nullptr;
+    } catch (const nlohmann::json::exception&) {
+        // Valid syntax the parser still refuses, such as a number beyond every numeric type.
+        lastError_ = fileName + ": not valid JSON (a value out of range)";
+        log("%s", lastError_.c_str());
+        return nullptr;
     }
 
     RefPtr<Node> root;

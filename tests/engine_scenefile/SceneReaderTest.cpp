@@ -133,6 +133,8 @@ TEST_F(SceneReaderTest, BrokenFilesNameTheFileAndPlace) {
         const char* expected;
     } cases[] = {
         {"{", "Broken.ccbi: line 1, column 2: not valid JSON"},
+        {R"({"format":"mt-scene/1","root":{"class":"Node","rotation":1e99999}})",
+         "Broken.ccbi: not valid JSON (a value out of range)"},
         {R"({"format":"other","root":{}})", "Broken.ccbi: format: expected \"mt-scene/1\""},
         {R"({"format":"mt-scene/1"})", "Broken.ccbi: document: missing \"root\""},
         {R"({"format":"mt-scene/1","root":{"class":"Blob"}})",
