@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs one battle QA script through the program's headless driver on a fresh save and checks the
-save store it leaves: run_qa.py PROGRAM SCRIPT CHECK (CHECK names a function below)."""
+save store it leaves: run_qa.py PROGRAM NAME. The script is built afresh from the shipped data
+(make_scripts.py), so a change of the hero's power changes the taps, not the outcome."""
 import json
 import os
 import subprocess
@@ -74,9 +75,18 @@ def check_boss_revenge(dump, folder):
 
 
 def main():
-    program, script, check = sys.argv[1:4]
-    program, script = os.path.abspath(program), os.path.abspath(script)
+    program, check = os.path.abspath(sys.argv[1]), sys.argv[2]
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import make_scripts
+
+    text = make_scripts.script_text(check)
+    kept = os.path.join(os.path.dirname(os.path.abspath(__file__)), check + ".jsonl")
+    if not os.path.exists(kept) or open(kept, encoding="utf-8").read() != text:
+        print(f"note: {kept} differs from the data's plan; run make_scripts.py to refresh it")
     with tempfile.TemporaryDirectory(prefix="mt-qa-") as folder:
+        script = os.path.join(folder, check + ".jsonl")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(text)
         dump_path = os.path.join(folder, "dump.json")
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
         run = subprocess.run([program, "--headless", "--seed", "3", "--data-dir", os.path.join(folder, "data"),
