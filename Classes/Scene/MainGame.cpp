@@ -237,7 +237,7 @@ void MainGame::onTouchEnded(engine::Touch*) {
 // ---- damage labels -----------------------------------------------------------------------------
 
 void MainGame::showDamageLabel(long double damage, float y) {
-    if (enemyDying || isBattlePaused()) return;
+    if (enemyDying || isBattlePaused() || !damageLayer) return;
     float size = 32.0f;
     if (decideCritical()) {
         damage = damage * static_cast<double>(getCriticalPower());
@@ -267,7 +267,7 @@ void MainGame::showDamageLabel(long double damage, float y) {
 }
 
 void MainGame::showDamageSpLabel(long double damage, float y, float x, float scale) {
-    if (enemyDying || isBattlePaused()) return;
+    if (enemyDying || isBattlePaused() || !damageLayer) return;
     const bool critical = decideCritical();
     if (critical) {
         damage = damage * static_cast<double>(getCriticalPower());

@@ -139,7 +139,7 @@ void MainGame::showBossAlert(int type) {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     auto alert = engine::Sprite::create(std::string("ccbResources/MainGame/boss/") + picture);
     alert->setPosition(win.width * 0.5f, win.height - 436);
-    damageLayer->addChild(alert);
+    if (damageLayer) damageLayer->addChild(alert);
     alert->runAction(engine::Sequence::create(
         engine::ScaleTo::create(0.2f, 1.5f), engine::ScaleTo::create(0.1f, 1.0f),
         engine::DelayTime::create(0.5f), engine::FadeOut::create(0.3f), engine::RemoveSelf::create()));
