@@ -1,0 +1,39 @@
+// The offer after a kill: watch a reward video for one dia, or not. The battle opens it, named
+// "VideoDialog", when the configuration's frequency passes and the host has a video ready.
+#pragma once
+
+#include <string>
+
+#include "Dialog/ModalLayer.h"
+#include "common/SceneFileOwner.h"
+#include "engine/render/Label.h"
+#include "engine/ui/ControlButton.h"
+
+class VideoDialog : public ModalLayer, public common::SceneFileOwner {
+public:
+    static constexpr const char* kName = "VideoDialog";
+
+    static engine::RefPtr<VideoDialog> create();
+
+    void onEnterTransitionDidFinish() override;
+    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
+    engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
+    void onNodeLoaded(engine::Node* node) override;
+    bool onTouchBegan(engine::Touch* touch) override { return true; }
+
+    void onYes(engine::Ref* sender);
+    void onNo(engine::Ref* sender);
+
+    engine::ControlButton* getYesBtn() const { return yesBtn.get(); }
+    engine::Label* getMessageLabel() const { return messageLabel.get(); }
+
+private:
+    engine::RefPtr<engine::ControlButton> yesBtn;
+    engine::RefPtr<engine::Label> messageLabel;
+};
+
+class VideoDialogCreator {
+public:
+    // The dialog from "ccbi/VideoDialog.ccbi", not yet shown; null (logged) when the file is broken.
+    static engine::RefPtr<VideoDialog> createLayer();
+};

@@ -1,0 +1,66 @@
+// The reward video's game side. The video in progress is one flag: the host plays one at a time.
+#include "bridge/AdManager.h"
+
+#include "bridge/AdTarn.h"
+#include "bridge/MyUnityAds.h"
+#include "common/DataManager.h"
+#include "common/PointManager.h"
+#include "common/Sounds.h"
+#include "engine/base/Log.h"
+
+namespace Ads {
+
+namespace {
+
+// The reward video is entry 0 of ad type 5.
+constexpr const char* kRewardVideoType = "5";
+
+bool& videoPlaying() {
+    static bool playing = false;
+    return playing;
+}
+
+}  // namespace
+
+int AdManager::getFrequency(const std::string& name) {
+    if (name != kMovieEnemyKill) {
+        engine::log("AdManager: no frequency for \"%s\"", name.c_str());
+        return AdTarn::kMissing;
+    }
+    const int frequency = AdTarn::getFrequency(kRewardVideoType, 0);
+    engine::log("動画表示確率:%d", frequency);
+    return frequency;
+}
+
+void AdManager::connectReleaseStatus() {
+    common::DataManager::setReleaseStatusSource([] { return AdTarn::getReleaseStatus(); });
+}
+
+void AdManager::playVideo() {
+    videoPlaying() = true;
+    MyUnityAds::showVideo();
+    common::Sounds::stopBgm();
+    common::Sounds::setSeVolume(0.0f);
+}
+
+bool AdManager::payVideoReward() {
+    if (!videoPlaying()) {
+        engine::log("AdManager: a video end was reported, but no video was started; nothing paid");
+        return false;
+    }
+    videoPlaying() = false;
+    common::Sounds::playBgm(common::Sounds::getBgmPath("bgm_game").asString().c_str(), true);
+    common::Sounds::setSeVolume(1.0f);
+    common::PointManager::setAddPoint(1);
+    return true;
+}
+
+bool AdManager::isVideoPlaying() {
+    return videoPlaying();
+}
+
+void AdManager::reset() {
+    videoPlaying() = false;
+}
+
+}  // namespace Ads

@@ -1,0 +1,168 @@
+// Reading the ad-configuration answer with nlohmann-json. Numbers inside the entries travel as
+// texts and are read like atoi, so a JSON number there reads 0; every such oddity is noted.
+#include "bridge/AdTarnAnswer.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::json;
+
+int clampToInt(long double value) {
+    if (std::isnan(value)) return 0;
+    if (value <= INT_MIN) return INT_MIN;
+    if (value >= INT_MAX) return INT_MAX;
+    return static_cast<int>(value);
+}
+
+// A JSON number as an int (fractions truncated, out of range saturated); anything else is 0.
+int numberValue(const Json& value) {
+    if (value.is_number_unsigned()) return clampToInt(static_cast<long double>(value.get<uint64_t>()));
+    if (value.is_number_integer()) return clampToInt(static_cast<long double>(value.get<int64_t>()));
+    if (value.is_number_float()) return clampToInt(value.get<double>());
+    return 0;
+}
+
+// Null and absent are the same to the service's own client.
+const Json* member(const Json& object, const char* key) {
+    auto found = object.find(key);
+    if (found == object.end() || found->is_null()) return nullptr;
+    return &*found;
+}
+
+class Reader {
+public:
+    explicit Reader(AdTarnAnswer& answer) : answer_(answer) {}
+
+    // A member that should be a text holding a decimal number.
+    int textNumber(const Json& object, const char* key, const std::string& place) {
+        const Json* value = member(object, key);
+        if (!value) {
+            note(place + key + " is missing; read as 0");
+            return 0;
+        }
+        if (!value->is_string()) {
+            note(place + key + " is not a text; read as 0");
+            return 0;
+        }
+        return AdTarnAnswer::leadingInt(value->get_ref<const std::string&>());
+    }
+
+    void adType(const Json& root, const char* type) {
+        const Json* entries = member(root, type);
+        if (!entries) return;
+        const std::string place = std::string("\"") + type + "\"";
+        if (!entries->is_array()) {
+            note(place + " is not an array; ignored");
+            return;
+        }
+        engine::ValueMap stored;
+        for (std::size_t i = 0; i < entries->size(); ++i) {
+            const Json& entry = (*entries)[i];
+            if (entry.is_null()) break;  // the first missing entry ends the list
+            const std::string entryPlace = place + "[" + std::to_string(i) + "].";
+            engine::ValueMap row;
+            if (entry.is_object()) {
+                row["ad_network_id"] = textNumber(entry, "ad_network_id", entryPlace);
+                row["frequency"] = textNumber(entry, "frequency", entryPlace);
+            } else {
+                note(place + "[" + std::to_string(i) + "] is not an object; read as 0");
+                row["ad_network_id"] = 0;
+                row["frequency"] = 0;
+            }
+            stored[std::to_string(i)] = std::move(row);
+        }
+        answer_.adTypes[type] = std::move(stored);
+    }
+
+    void note(std::string problem) { answer_.problems.push_back(std::move(problem)); }
+
+private:
+    AdTarnAnswer& answer_;
+};
+
+}  // namespace
+
+int AdTarnAnswer::leadingInt(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    long long value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        value = value * 10 + (text[at] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) break;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::string AdTarnAnswer::redact(std::string text, const std::vector<std::string>& secrets) {
+    for (const std::string& secret : secrets) {
+        if (secret.empty()) continue;
+        for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
+            text.replace(at, secret.size(), "***");
+    }
+    return text;
+}
+
+AdTarnAnswer AdTarnAnswer::parse(std::string_view body, const std::vector<std::string>& secrets) {
+    AdTarnAnswer answer;
+    answer.bodyForLog = redact(std::string(body), secrets);
+    answer.dumpForLog = "null";
+
+    bool tooDeep = false;
+    Json root = Json::parse(
+        body.begin(), body.end(),
+        [&tooDeep](int depth, Json::parse_event_t, Json&) {
+            if (depth <= kMaxDepth) return true;
+            tooDeep = true;
+            return false;
+        },
+        /*allow_exceptions=*/false);
+    if (root.is_discarded()) {
+        answer.problems.push_back(tooDeep ? "the answer is nested deeper than " + std::to_string(kMaxDepth) +
+                                                " levels"
+                                          : "the answer is not JSON");
+        return answer;
+    }
+    answer.dumpForLog = redact(root.dump(-1, ' ', false, Json::error_handler_t::replace), secrets);
+    if (tooDeep) {
+        answer.problems.push_back("the answer is nested deeper than " + std::to_string(kMaxDepth) +
+                                  " levels");
+        return answer;
+    }
+    if (!root.is_object()) {
+        answer.problems.push_back("the answer is not a JSON object");
+        return answer;
+    }
+    const Json* status = member(root, "status");
+    if (!status) {
+        answer.problems.push_back("the answer has no \"status\"");
+        return answer;
+    }
+    Reader reader(answer);
+    answer.readable = true;
+    if (!status->is_number()) reader.note("\"status\" is not a number; read as 0");
+    answer.status = numberValue(*status);
+
+    for (const char* type : kAdTypes) reader.adType(root, type);
+    if (const Json* release = member(root, "release_status")) {
+        if (release->is_string()) {
+            answer.releaseStatus = leadingInt(release->get_ref<const std::string&>());
+        } else {
+            reader.note("\"release_status\" is not a text; read as 0");
+            answer.releaseStatus = 0;
+        }
+    }
+    if (const Json* ios = member(root, "is_ios_release")) {
+        if (!ios->is_boolean()) reader.note("\"is_ios_release\" is not true or false; read as false");
+        answer.iosRelease = ios->is_boolean() && ios->get<bool>();
+    }
+    return answer;
+}
