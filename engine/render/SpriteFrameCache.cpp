@@ -69,8 +69,11 @@ bool SpriteFrameCache::load(const std::string& plist, const std::string* texture
             return false;
         }
     }
+    auto& owned = framesByFile_[full];
     for (const AtlasFrame& f : atlas.frames) {
-        frames_[f.name] = SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.sourceSize);
+        RefPtr<SpriteFrame> frame = SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.sourceSize);
+        owned.emplace_back(f.name, frame);
+        frames_[f.name] = std::move(frame);
         reportedMissing_.erase(f.name);
     }
     loadedFiles_.insert(full);
@@ -96,7 +99,22 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     loadedFiles_.clear();
+    framesByFile_.clear();
     reportedMissing_.clear();
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(plist);
+    if (full.empty()) full = plist;
+    auto owned = framesByFile_.find(full);
+    if (owned == framesByFile_.end()) return;
+    for (const auto& [name, frame] : owned->second) {
+        // A frame replaced under the same name belongs to another file now.
+        auto it = frames_.find(name);
+        if (it != frames_.end() && it->second.get() == frame.get()) frames_.erase(it);
+    }
+    framesByFile_.erase(owned);
+    loadedFiles_.erase(full);
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 // Frames of every loaded atlas by name: atlases are read once, their frames looked up anywhere.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/SpriteFrame.h"
@@ -29,6 +31,9 @@ public:
     SpriteFrame* findSpriteFrame(const std::string& name) const;
 
     void removeSpriteFrames();
+    // Drops the frames that atlas brought (those another file has since replaced stay) and lets it
+    // be read again.
+    void removeSpriteFramesFromFile(const std::string& plist);
     size_t size() const { return frames_.size(); }
 
 private:
@@ -36,6 +41,8 @@ private:
 
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     std::set<std::string> loadedFiles_;
+    // Each loaded atlas's frames by full path, for removing one file's frames.
+    std::map<std::string, std::vector<std::pair<std::string, RefPtr<SpriteFrame>>>> framesByFile_;
     std::set<std::string> reportedMissing_;
 };
 

@@ -1,15 +1,7 @@
-// The application's process-level hooks, called by the desktop program as the phone's engine would:
-// launch finished, gone to the background, back in the foreground. The game's shell implements them.
+// The application hooks under the desktop program's name: the window and the QA driver call the
+// engine's application interface, which the game's shell (or the engine demo) implements.
 #pragma once
 
-class AppDelegate {
-public:
-    virtual ~AppDelegate() = default;
+#include "engine/scene/Application.h"
 
-    // The frame size is set and a first frame has not run yet: configure the view, run the first scene.
-    virtual void applicationDidFinishLaunching() = 0;
-    // Minimised or lost focus: stop the frame loop (and whatever the game does on leaving).
-    virtual void applicationDidEnterBackground() = 0;
-    // Restored or focused again.
-    virtual void applicationWillEnterForeground() = 0;
-};
+using AppDelegate = engine::Application;

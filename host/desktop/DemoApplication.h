@@ -1,18 +1,12 @@
-// The application hooks the desktop program calls until the game's own application class takes
-// them over: set the view by the window's shape, open the first scene (the battle, or the engine
-// demo), stop and restart the frame loop and the sound with the window.
+// The application hooks of the engine demo (--demo): the view by the window's shape, the demo
+// scene, and the frame loop stopped and restarted with the window. None of the game's launch.
 #pragma once
 
 #include "AppDelegate.h"
 
 class DemoApplication final : public AppDelegate {
 public:
-    explicit DemoApplication(bool demo) : demo_(demo) {}
-
     void applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
-
-private:
-    bool demo_;
 };

@@ -8,6 +8,7 @@
 
 #include "DesignResolution.h"
 #include "SceneDump.h"
+#include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/Screenshot.h"
@@ -179,11 +180,14 @@ void DesktopApp::enterBackground() {
     fingers_.clear();
     engine::Director::getInstance()->getEventDispatcher().cancelAllTouches();
     app_.applicationDidEnterBackground();
+    // The host stops the sound, as the phone's activity does; the game only stops its frames.
+    engine::Director::getInstance()->getAudioPlayer().pauseAll();
 }
 
 void DesktopApp::enterForeground() {
     if (!background_) return;
     background_ = false;
+    engine::Director::getInstance()->getAudioPlayer().resumeAll();
     app_.applicationWillEnterForeground();
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bridge/Settings.h"
 #include "engine/audio/MixerAudio.h"
 #include "engine/audio/SilentAudio.h"
 #include "engine/base/FileUtils.h"
@@ -54,6 +55,9 @@ GameRuntime::GameRuntime(const LaunchOptions& options) {
 
     hostServices_ = installDesktopHost();
     recorder_ = std::make_shared<HostCallRecorder>(hostServices_->sharedHost());
+    // The launch hands the push service its secret; the QA dump lists the host calls.
+    recorder_->redactArgument(bridge::Settings::getInstance().pushClassPath, "initialize",
+                              "(ILjava/lang/String;IZ)V", 1);
     engine::StaticMethodHost::install(recorder_);
 }
 

@@ -19,7 +19,13 @@ public:
         bool found = false;  // whether the host had the method
     };
 
+    static constexpr const char* kRedacted = "<redacted>";
+
     explicit HostCallRecorder(std::shared_ptr<engine::StaticMethodHost> inner);
+
+    // The text argument at index of that method is kept as kRedacted (a secret must not reach a
+    // dump); the host still receives it.
+    void redactArgument(std::string classPath, std::string name, std::string signature, size_t index);
 
     std::optional<engine::HostValue> callStatic(const std::string& classPath, const std::string& name,
                                                 const std::string& signature,
@@ -30,6 +36,12 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
 
 private:
+    struct Redaction {
+        std::string classPath, name, signature;
+        size_t index = 0;
+    };
+
     std::shared_ptr<engine::StaticMethodHost> inner_;
+    std::vector<Redaction> redactions_;
     std::vector<Call> calls_;
 };

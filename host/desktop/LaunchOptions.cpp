@@ -66,6 +66,13 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
             flag(o.headless);
         } else if (name == "--demo") {
             flag(o.demo);
+        } else if (name == "--start") {
+            if (auto v = value()) {
+                if (*v == "battle" || *v == "splash")
+                    o.startBattle = *v == "battle";
+                else
+                    result.error = "--start wants splash or battle, not \"" + *v + "\"";
+            }
         } else if (name == "--data-dir") {
             text(o.dataDir);
         } else if (name == "--script") {
@@ -100,6 +107,10 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
         }
         if (!result.ok()) return result;
     }
+    if (o.demo && o.startBattle) {
+        result.error = "--start battle and --demo cannot go together";
+        return result;
+    }
     // A script only makes sense with virtual time.
     if (!o.scriptFile.empty()) o.headless = true;
     return result;
@@ -117,6 +128,8 @@ Options:
                       (default: $XDG_DATA_HOME/miketroopers or ~/.local/share/miketroopers)
   --window WxH        window size in pixels (default: fits the screen)
   --seed N            seed of the game's random numbers (default: from the time; the log says which)
+  --start SCENE       splash (default: splash, loading, then the opening on a new save or
+                      the battle) or battle (straight into the battle, for scripts)
   --demo              run the engine demo scene instead of the game
   --headless          no window, no sound, virtual time (1/60 s frames)
   --script FILE       replay a QA script of JSON lines (implies --headless)

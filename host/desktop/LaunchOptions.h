@@ -16,6 +16,8 @@ struct LaunchOptions {
     bool help = false;
     bool headless = false;
     bool demo = false;
+    // --start battle: open on the battle instead of the splash (scripts that test the battle).
+    bool startBattle = false;
     std::string dataDir;
     std::optional<int> windowWidth, windowHeight;
     std::optional<uint64_t> seed;

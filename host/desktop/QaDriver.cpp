@@ -7,6 +7,7 @@
 
 #include "NodeInspector.h"
 #include "SceneDump.h"
+#include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/render/NullRenderer.h"
@@ -140,11 +141,14 @@ void QaDriver::enterBackground() {
     touchDown_ = false;
     director().getEventDispatcher().cancelAllTouches();
     app_.applicationDidEnterBackground();
+    // The host stops the sound, as the phone's activity does; the game only stops its frames.
+    engine::Director::getInstance()->getAudioPlayer().pauseAll();
 }
 
 void QaDriver::enterForeground() {
     if (!background_) return;
     background_ = false;
+    engine::Director::getInstance()->getAudioPlayer().resumeAll();
     app_.applicationWillEnterForeground();
 }
 

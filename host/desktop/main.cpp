@@ -2,11 +2,13 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DemoApplication.h"
 #include "DesktopApp.h"
+#include "DesktopGameApplication.h"
 #include "GameRuntime.h"
 #include "LaunchOptions.h"
 #include "QaDriver.h"
@@ -26,11 +28,15 @@ int main(int argc, char** argv) {
     int code = LaunchOptions::kExitOk;
     {
         GameRuntime runtime(options);
-        DemoApplication app(options.demo);
+        std::unique_ptr<AppDelegate> app;
+        if (options.demo)
+            app = std::make_unique<DemoApplication>();
+        else
+            app = std::make_unique<DesktopGameApplication>(options.startBattle);
         if (options.headless) {
-            code = QaDriver(options, runtime, app).run();
+            code = QaDriver(options, runtime, *app).run();
         } else {
-            code = DesktopApp(options, runtime, app).run();
+            code = DesktopApp(options, runtime, *app).run();
         }
     }
     SDL_Quit();

@@ -227,9 +227,13 @@ TEST_F(ProgramTest, BackgroundStopsTheGameWhileTheClockGoesOn) {
     EXPECT_NEAR(back["time"].get<double>(), 2, 1e-3);
 }
 
-TEST_F(ProgramTest, WithoutDemoTheProgramOpensTheBattle) {
+TEST_F(ProgramTest, WithoutDemoTheProgramOpensTheSplashOrWithStartBattleTheBattle) {
     writeScript("battle.jsonl", "{\"clock\": 1700000000}\n{\"wait\": 1}\n{\"dump\": \"battle.json\"}\n");
-    Outcome out = run("--script battle.jsonl --seed 5", false);
+    Outcome splash = run("--script battle.jsonl --seed 5", false);
+    ASSERT_EQ(splash.code, 0) << splash.errors;
+    EXPECT_EQ(readDump("battle.json")["scene"], "splash");
+
+    Outcome out = run("--script battle.jsonl --seed 5 --start battle", false);
     ASSERT_EQ(out.code, 0) << out.errors;
     EXPECT_EQ(readDump("battle.json")["scene"], "MainGame");
 }

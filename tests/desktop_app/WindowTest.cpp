@@ -30,7 +30,7 @@ public:
         ++foregrounds;
         inner.applicationWillEnterForeground();
     }
-    DemoApplication inner{true};
+    DemoApplication inner;
     int backgrounds = 0, foregrounds = 0;
     bool pausedInBackground = false;
 };

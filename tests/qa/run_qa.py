@@ -89,7 +89,7 @@ def main():
             f.write(text)
         dump_path = os.path.join(folder, "dump.json")
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-        run = subprocess.run([program, "--headless", "--seed", "3", "--data-dir", os.path.join(folder, "data"),
+        run = subprocess.run([program, "--headless", "--start", "battle", "--seed", "3", "--data-dir", os.path.join(folder, "data"),
                               "--script", script, "--dump", dump_path],
                              cwd=folder, env=env, capture_output=True, text=True, timeout=600)
         if run.returncode != 0:

@@ -1,5 +1,5 @@
 // The aspect rule on the director: tall frames show the full design width, squarer ones the whole design.
-#include "host/desktop/DesignResolution.h"
+#include "DesignResolution.h"
 
 #include <gtest/gtest.h>
 

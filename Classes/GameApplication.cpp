@@ -1,0 +1,115 @@
+// Launch in the order the platform expects (view, ad configuration, push, sounds, first scene),
+// the frame loop stopped and the reminders scheduled on leaving, income and launch days on return.
+#include "GameApplication.h"
+
+#include <random>
+#include <string>
+
+#include "DesignResolution.h"
+#include "Scene/MainGame.h"
+#include "Scene/SplashScene.h"
+#include "SimFunc.h"
+#include "bridge/AdTarn.h"
+#include "bridge/Ext.h"
+#include "bridge/GrowthPush.h"
+#include "bridge/Settings.h"
+#include "common/DataManager.h"
+#include "common/Sounds.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+
+using growthpush::GrowthPush;
+
+namespace {
+
+// The ad-configuration client may not be in this build yet; the launch then says so and goes on.
+template <class Client>
+void requestAdConfiguration() {
+    if constexpr (requires { Client::loadAdTarn(&GameApplication::adTarnCallback); }) {
+        Client::loadAdTarn(&GameApplication::adTarnCallback);
+    } else {
+        engine::log("AdTarn: the ad-configuration request is not built; the game goes on without it");
+    }
+}
+
+void registerWithPushService() {
+    const bridge::Settings& settings = bridge::Settings::getInstance();
+    GrowthPush::initialize(settings.pushApplicationId, settings.pushSecret,
+                           growthpush::GPEnvironmentProduction, false);
+    GrowthPush::registerDeviceToken(settings.pushSenderId);
+    GrowthPush::setDeviceTags();
+    GrowthPush::setOpenNotificationCallback(&GameApplication::didReceiveRemoteNotification);
+    GrowthPush::setTag(GameApplication::kPushTag);
+}
+
+}  // namespace
+
+void GameApplication::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    seedRandom();
+    // The save store reports quests to analytics through the host, which it may not include.
+    common::DataManager::setAnalyticsSink(
+        [](const std::string& category, const std::string& action, const std::string& label, int value) {
+            Ext::GoogleAnalytics::trackEvent(category.c_str(), action.c_str(), label.c_str(), value);
+        });
+
+    // The host has made the view and set its size in pixels before calling.
+    const engine::Size frame = director->getFrameSize();
+    requestAdConfiguration<AdTarn>();
+    registerWithPushService();
+    common::Sounds::preload();
+    common::Sounds::setSeVolume(1.0f);
+
+    DesignResolution::apply(*director, frame);
+    director->setContentScaleFactor(DesignResolution::kDesignSize.width / director->getWinSize().width);
+    director->setAnimationInterval(kFrameInterval);
+    director->runWithScene(createFirstScene());
+
+    GrowthPush::clearBadge();
+    Ext::LocalNotification::cancel(1);
+}
+
+void GameApplication::applicationDidEnterBackground() {
+    engine::Director::getInstance()->pause();
+    SimFunc::setLocalNotification();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    engine::Director* director = engine::Director::getInstance();
+    director->resume();
+
+    engine::Scene* scene = director->getRunningScene();
+    if (scene && scene->getName() == "MainGame") {
+        if (auto* battle = dynamic_cast<MainGame*>(scene->getChildByTag(MainGame::kTag)))
+            battle->addCoinFromFellows();
+        common::DataManager* data = common::DataManager::getInstance();
+        if (!data->isLaunchDay()) {
+            data->addTotalAppLaunch();
+            data->setLaunchDay(true);
+        }
+    } else {
+        engine::log("メインゲームシーンじゃない");
+    }
+
+    GrowthPush::clearBadge();
+    Ext::LocalNotification::cancel(1);
+    Ext::LocalNotification::cancel(2);
+}
+
+void GameApplication::adTarnCallback(int status) {
+    engine::log("AdTarn callback status:%d", status);
+}
+
+void GameApplication::didReceiveRemoteNotification(const engine::Value&) {
+    engine::log("プッシュ通知から開きましたな！！！！！！！！！");
+    GrowthPush::clearBadge();
+}
+
+engine::RefPtr<engine::Scene> GameApplication::createFirstScene() {
+    return SplashScene::scene();
+}
+
+void GameApplication::seedRandom() {
+    std::random_device device;
+    engine::Director::getInstance()->getRandom().seed((static_cast<uint64_t>(device()) << 32) | device());
+}

@@ -1,0 +1,31 @@
+// The application object: what the game does when the platform reports launch, background and
+// foreground, and when the player opens the app from a push notification.
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/base/Value.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Scene.h"
+
+class GameApplication : public engine::Application {
+public:
+    static constexpr double kFrameInterval = 1.0 / 60;
+    // The push service's tag for this platform.
+    static constexpr const char* kPushTag = "Android";
+
+    void applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // The ad configuration's answer; only its status is logged.
+    static void adTarnCallback(int status);
+    // The player opened the app from a push; the payload is not used.
+    static void didReceiveRemoteNotification(const engine::Value& payload);
+
+protected:
+    // The scene the launch runs first: the splash.
+    virtual engine::RefPtr<engine::Scene> createFirstScene();
+    // Seeds the director's random source from the device, once per launch. A host that seeds it
+    // itself (a replay with a fixed seed) overrides this with nothing.
+    virtual void seedRandom();
+};

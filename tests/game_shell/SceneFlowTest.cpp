@@ -1,0 +1,116 @@
+// The scenes of a launch on the real scene files: splash for two seconds, the loading scene's
+// timeline, then the opening on a save with no tap (and the battle after it) or the battle; the
+// ending waits for its timeline before a tap leads back into the battle.
+#include "Scene/Ending.h"
+#include "Scene/MainGame.h"
+#include "Scene/Opening.h"
+#include "ShellFixture.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/TouchListener.h"
+#include "engine/render/Sprite.h"
+
+namespace shelltest {
+namespace {
+
+constexpr const char* kLoadingAtlas = "ccbResources/Loading/Loading.plist";
+
+void tap(Vec2 at) {
+    EventDispatcher& touches = Director::getInstance()->getEventDispatcher();
+    touches.dispatchTouchBegan(1, at);
+    touches.dispatchTouchEnded(1, at);
+}
+
+TEST_F(ShellTest, SplashHangsItsPictureFromTheTopEdge) {
+    launch(Size(1080, 1920));  // fixed width: the visible height is 1137.8
+    Scene* scene = director()->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    Node* layer = scene->getChildren()[0].get();
+    ASSERT_EQ(layer->getChildrenCount(), 1u);
+    auto* picture = dynamic_cast<Sprite*>(layer->getChildren()[0].get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getAnchorPoint(), Vec2(0.5f, 1.0f));
+    EXPECT_FLOAT_EQ(picture->getPosition().x, director()->getWinSize().width / 2);
+    EXPECT_FLOAT_EQ(picture->getPosition().y, director()->getWinSize().height);
+}
+
+TEST_F(ShellTest, FirstLaunchGoesFromSplashThroughLoadingToTheOpeningThenTheBattle) {
+    launch();
+    advance(1.9f);
+    EXPECT_EQ(sceneName(), "splash");
+    advance(0.2f);
+    EXPECT_EQ(sceneName(), "loading");
+    EXPECT_TRUE(SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(kLoadingAtlas));
+
+    advance(2.5f);
+    EXPECT_EQ(sceneName(), "loading") << "the loading timeline runs 2.6 s";
+    advance(0.2f);
+    Opening* opening = runningLayer<Opening>(Opening::kTag);
+    ASSERT_NE(opening, nullptr);
+    EXPECT_FALSE(SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(kLoadingAtlas))
+        << "the loading scene's frames go with it";
+    EXPECT_EQ(SpriteFrameCache::getInstance()->findSpriteFrame("loading/paw.png"), nullptr);
+    ASSERT_NE(opening->getLabel1(), nullptr);
+    EXPECT_EQ(opening->getLabel1()->getHorizontalAlignment(), TextHAlignment::Center);
+    EXPECT_EQ(opening->getLabel1()->getVerticalAlignment(), TextVAlignment::Top);
+    EXPECT_FLOAT_EQ(opening->getLabel1()->getScale(), 0.6f);
+
+    EXPECT_EQ(audio->currentMusic(), "");
+    advance(1.0f);
+    EXPECT_EQ(audio->currentMusic(), "sounds/opening.mp3");
+    EXPECT_TRUE(audio->currentMusicLoops());
+
+    // It cannot be skipped.
+    tap(Vec2(320, 568));
+    advance(20);
+    EXPECT_EQ(runningLayer<Opening>(Opening::kTag), opening);
+    advance(7.5f);
+    EXPECT_EQ(sceneName(), "MainGame");
+    EXPECT_NE(runningLayer<MainGame>(MainGame::kTag), nullptr);
+}
+
+TEST_F(ShellTest, OnceATapWasMadeTheLoadingSceneLeadsToTheBattle) {
+    data().addTotalTapCount();
+    launch();
+    advance(2.0f + 2.6f + 0.1f);
+    EXPECT_EQ(sceneName(), "MainGame");
+}
+
+TEST_F(ShellTest, EndingTakesATapOnlyAfterItsTimeline) {
+    launch();
+    director()->replaceScene(Ending::createScene(true));
+    frames(1);
+    Ending* ending = runningLayer<Ending>(Ending::kTag);
+    ASSERT_NE(ending, nullptr);
+    TouchListener* listener = ending->getTouchListener();
+    ASSERT_TRUE(director()->getEventDispatcher().hasListener(listener));
+    EXPECT_TRUE(listener->isFixedPriority());
+    EXPECT_EQ(listener->getPriority(), -127);
+    EXPECT_EQ(audio->currentMusic(), "sounds/ending.mp3");
+    EXPECT_TRUE(audio->currentMusicLoops());
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_NE(ending->getLabel(i), nullptr) << i;
+        EXPECT_EQ(ending->getLabel(i)->getHorizontalAlignment(), TextHAlignment::Center);
+        EXPECT_FLOAT_EQ(ending->getLabel(i)->getScale(), 0.6f);
+    }
+
+    advance(24.5f);
+    tap(Vec2(320, 568));
+    frames(2);
+    EXPECT_FALSE(ending->touchReady);
+    ASSERT_EQ(runningLayer<Ending>(Ending::kTag), ending) << "a tap before the timeline's end does nothing";
+
+    advance(1.0f);
+    EXPECT_TRUE(ending->touchReady);
+    advance(5.0f);  // the prompt loops; the ending waits
+    ASSERT_EQ(runningLayer<Ending>(Ending::kTag), ending);
+    RefPtr<Ending> kept = ending;
+    tap(Vec2(320, 568));
+    frames(1);
+    EXPECT_EQ(sceneName(), "MainGame");
+    EXPECT_FALSE(kept->touchReady);
+    EXPECT_FALSE(director()->getEventDispatcher().hasListener(listener)) << "unregistered when it left";
+}
+
+}  // namespace
+}  // namespace shelltest
