@@ -1,0 +1,61 @@
+// Offscreen pictures of the shell's scenes, for looking at: the splash, the loading cat mid-run, the
+// opening mid-way and the ending's text and prompt. They go to MT_SCREENSHOT_DIR when it is set
+// (docs/screenshots/ keeps the ones we looked at), else beside the build.
+#include <cstdlib>
+#include <filesystem>
+
+#include "Scene/Ending.h"
+#include "ShellFixture.h"
+#include "engine/render/Image.h"
+#include "engine/render/Screenshot.h"
+
+namespace shelltest {
+namespace {
+
+class ShellScreenshotTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        const char* dir = std::getenv("MT_SCREENSHOT_DIR");
+        folder = dir && *dir ? dir : MT_BINARY_DIR "/screenshots";
+        std::filesystem::create_directories(folder);
+    }
+    void shoot(const std::string& name) {
+        std::string path = folder + "/" + name;
+        std::filesystem::remove(path);
+        ASSERT_TRUE(screenshot.saveRunningScene(path));
+        auto image = Image::loadFile(path);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, 640);
+        EXPECT_EQ(image->height, 1136);
+    }
+    std::string folder;
+    Screenshot screenshot;
+};
+
+TEST_F(ShellScreenshotTest, SplashLoadingAndOpening) {
+    launch();
+    advance(1.0f);
+    ASSERT_EQ(sceneName(), "splash");
+    shoot("shell_splash.png");
+
+    advance(1.0f + 1.3f);  // the cat halfway across
+    ASSERT_EQ(sceneName(), "loading");
+    shoot("shell_loading.png");
+
+    advance(1.3f + 8.5f);  // the opening's second card
+    shoot("shell_opening.png");
+}
+
+TEST_F(ShellScreenshotTest, Ending) {
+    launch();
+    director()->replaceScene(Ending::createScene(true));
+    advance(3.0f);
+    shoot("shell_ending.png");
+    advance(23.0f);
+    ASSERT_TRUE(runningLayer<Ending>(Ending::kTag)->touchReady);
+    shoot("shell_ending_prompt.png");
+}
+
+}  // namespace
+}  // namespace shelltest
