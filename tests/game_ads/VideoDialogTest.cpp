@@ -1,0 +1,263 @@
+// The video offer and its reward on the real scene graph with virtual time, the desktop host's
+// simulated video and the silent audio player: the buttons, the silence while the video plays,
+// and one dia for one video, however often the host reports it.
+#include "Dialog/VideoDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Scene/MainGame.h"
+#include "bridge/AdManager.h"
+#include "bridge/Settings.h"
+#include "common/PointManager.h"
+#include "common/Sounds.h"
+#include "engine/audio/SilentAudio.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/NotificationCenter.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/PreferenceStore.h"
+#include "host/desktop/DesktopHostServices.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kFrame = 1.0f / 60;
+constexpr const char* kHostClass = "org/miketroopers/host/HostBridge";
+
+class VideoDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::reset();
+        FileUtils::reset();
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        Ads::AdManager::reset();
+        std::string pattern = (std::filesystem::temp_directory_path() / "mt-ads-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        FileUtils::getInstance()->setSearchPaths({MT_SOURCE_DIR "/Resources"});
+        FileUtils::getInstance()->setWritablePath(folder_.string());
+        store_ = PreferenceStore::open((folder_ / "save.db").string());
+        director()->setPreferenceStore(store_);
+        audio_ = std::make_shared<SilentAudio>();
+        director()->setAudioPlayer(audio_);
+        director()->setRenderer(std::make_shared<NullRenderer>());
+        setLogSink([this](const std::string& line) { logLines_.push_back(line); });
+
+        auto& settings = bridge::Settings::getInstance();
+        settings.reset();
+        settings.hostClassPath = kHostClass;
+        settings.pushClassPath = "org/miketroopers/host/PushBridge";
+        settings.desktopVideoReady = true;
+        settings.desktopVideoSeconds = 3;
+        DesktopHostOptions options;
+        options.dataDir = folder_.string();
+        options.launch = [](const std::vector<std::string>&) { return true; };
+        options.notifierAvailable = false;
+        options.loadSettings = false;
+        services_ = installDesktopHost(options);
+
+        // A battle layer with its overlay, and the battle's part of the reward: it observes the
+        // video's end and pays through the ad manager.
+        scene_ = Scene::create();
+        RefPtr<Layer> battle = Layer::create();
+        overlay_ = Node::create();
+        battle->addChild(overlay_, MainGame::kOverlayZOrder, MainGame::kOverlayTag);
+        scene_->addChild(battle, 0, MainGame::kTag);
+        director()->runWithScene(scene_);
+        director()->mainLoop(0);
+        director()->getNotificationCenter().addObserver(
+            this,
+            [this](Ref*) {
+                ++reports_;
+                if (Ads::AdManager::payVideoReward()) ++rewards_;
+            },
+            "ad_movie_finish");
+
+        common::Sounds::playBgm(common::Sounds::getBgmPath("bgm_game").asString().c_str(), true);
+        common::Sounds::setSeVolume(1.0f);
+    }
+
+    void TearDown() override {
+        if (HasFailure() || std::getenv("MT_TEST_LOG"))
+            for (const auto& line : logLines_) std::fprintf(stderr, "log: %s\n", line.c_str());
+        director()->getNotificationCenter().removeAllObservers(this);
+        overlay_ = nullptr;
+        scene_ = nullptr;
+        services_.reset();
+        Ads::AdManager::reset();
+        Director::reset();
+        setLogSink(nullptr);
+        store_.reset();
+        bridge::Settings::getInstance().reset();
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        FileUtils::reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    static Director* director() { return Director::getInstance(); }
+
+    void advance(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.999f); ++i) director()->mainLoop(kFrame);
+    }
+
+    // The battle's offer: made, named and shown.
+    RefPtr<VideoDialog> offer() {
+        RefPtr<VideoDialog> dialog = VideoDialogCreator::createLayer();
+        if (!dialog) return nullptr;
+        dialog->setName(VideoDialog::kName);
+        dialog->show();
+        director()->mainLoop(0);
+        return dialog;
+    }
+
+    void press(ControlButton* button) {
+        ASSERT_NE(button, nullptr);
+        const Size& size = button->getContentSize();
+        Vec2 point = button->convertToWorldSpace(Vec2(size.width * 0.5f, size.height * 0.5f));
+        director()->getEventDispatcher().dispatchTouchBegan(1, point);
+        director()->getEventDispatcher().dispatchTouchEnded(1, point);
+    }
+    static ControlButton* findButton(Node* root, const std::string& callback) {
+        if (auto* button = dynamic_cast<ControlButton*>(root);
+            button && button->getCallbackName() == callback)
+            return button;
+        for (auto& child : root->getChildren())
+            if (ControlButton* found = findButton(child.get(), callback)) return found;
+        return nullptr;
+    }
+
+    std::vector<std::string> effects() const {
+        std::vector<std::string> paths;
+        for (const auto& effect : audio_->effects) paths.push_back(effect.path);
+        return paths;
+    }
+
+    RefPtr<Scene> scene_;
+    RefPtr<Node> overlay_;
+    std::shared_ptr<SilentAudio> audio_;
+    std::shared_ptr<PreferenceStore> store_;
+    std::unique_ptr<DesktopHostServices> services_;
+    std::vector<std::string> logLines_;
+    int reports_ = 0;
+    int rewards_ = 0;
+
+private:
+    std::filesystem::path folder_;
+};
+
+TEST_F(VideoDialogTest, BindsItsSceneFileAndStylesTheMessage) {
+    RefPtr<VideoDialog> dialog = offer();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->getYesBtn(), nullptr);
+    ASSERT_NE(dialog->getMessageLabel(), nullptr);
+    EXPECT_NE(dialog->getTimelineManager(), nullptr);
+    EXPECT_EQ(overlay_->getChildByName(VideoDialog::kName), dialog.get());
+    EXPECT_FLOAT_EQ(dialog->getMessageLabel()->getScale(), 0.625f);
+    EXPECT_EQ(dialog->getMessageLabel()->getColor(), Color3B::BLACK);
+    EXPECT_FALSE(dialog->getMessageLabel()->getString().empty());
+    EXPECT_NE(findButton(dialog.get(), "onNo"), nullptr);
+}
+
+TEST_F(VideoDialogTest, WatchingPaysOneDiaAndBringsTheSoundBack) {
+    RefPtr<VideoDialog> dialog = offer();
+    ASSERT_NE(dialog, nullptr);
+    audio_->effects.clear();
+
+    // During the pop-in the buttons do nothing.
+    press(dialog->getYesBtn());
+    EXPECT_EQ(dialog->getParent(), overlay_.get());
+    EXPECT_TRUE(effects().empty());
+    EXPECT_FALSE(services_->rewardVideo().isPlaying());
+
+    advance(0.7f);
+    press(dialog->getYesBtn());
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    EXPECT_EQ(effects(), std::vector<std::string>{"sounds/enter.mp3"});
+    EXPECT_TRUE(services_->rewardVideo().isPlaying());
+    EXPECT_TRUE(Ads::AdManager::isVideoPlaying());
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    EXPECT_FLOAT_EQ(audio_->getEffectsVolume(), 0.0f);
+
+    // Silent until the video ends, three seconds of director time later.
+    audio_->musicStarts.clear();
+    advance(2.9f);
+    EXPECT_EQ(reports_, 0);
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    EXPECT_EQ(common::PointManager::getPointCount(), 0);
+    advance(0.2f);
+    EXPECT_EQ(reports_, 1);
+    EXPECT_EQ(rewards_, 1);
+    EXPECT_EQ(common::PointManager::getPointCount(), 1);
+    EXPECT_TRUE(audio_->isMusicPlaying());
+    EXPECT_EQ(audio_->currentMusic(), "sounds/bgm_game.mp3");
+    EXPECT_TRUE(audio_->currentMusicLoops());
+    EXPECT_FLOAT_EQ(audio_->getEffectsVolume(), 1.0f);
+
+    // The host reporting the same video again pays nothing more.
+    ASSERT_TRUE(services_->host().callNative(kHostClass, "unityAdsCallBack", "()V"));
+    advance(1.0f);
+    EXPECT_EQ(reports_, 2);
+    EXPECT_EQ(rewards_, 1);
+    EXPECT_EQ(common::PointManager::getPointCount(), 1);
+    EXPECT_EQ(audio_->musicStarts.size(), 1u);
+}
+
+TEST_F(VideoDialogTest, DecliningClosesWithoutAVideo) {
+    RefPtr<VideoDialog> dialog = offer();
+    ASSERT_NE(dialog, nullptr);
+    audio_->effects.clear();
+    ControlButton* no = findButton(dialog.get(), "onNo");
+    press(no);
+    EXPECT_EQ(dialog->getParent(), overlay_.get());  // not ready yet
+
+    advance(0.7f);
+    press(no);
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    EXPECT_EQ(effects(), std::vector<std::string>{"sounds/cancel.mp3"});
+    EXPECT_FALSE(services_->rewardVideo().isPlaying());
+    EXPECT_TRUE(audio_->isMusicPlaying());
+    EXPECT_FLOAT_EQ(audio_->getEffectsVolume(), 1.0f);
+
+    advance(5.0f);
+    EXPECT_EQ(reports_, 0);
+    EXPECT_EQ(common::PointManager::getPointCount(), 0);
+}
+
+TEST_F(VideoDialogTest, AReportWithoutAVideoPaysNothing) {
+    ASSERT_TRUE(services_->host().callNative(kHostClass, "unityAdsCallBack", "()V"));
+    EXPECT_EQ(reports_, 1);
+    EXPECT_EQ(rewards_, 0);
+    EXPECT_EQ(common::PointManager::getPointCount(), 0);
+    EXPECT_FLOAT_EQ(audio_->getEffectsVolume(), 1.0f);
+}
+
+TEST_F(VideoDialogTest, OneVideoAtATimeOnTheDesktop) {
+    // A second offer accepted while a video plays: the host has no video for it, and the one
+    // that plays still pays once.
+    RefPtr<VideoDialog> first = offer();
+    ASSERT_NE(first, nullptr);
+    advance(0.7f);
+    press(first->getYesBtn());
+    RefPtr<VideoDialog> second = offer();
+    ASSERT_NE(second, nullptr);
+    advance(0.7f);
+    press(second->getYesBtn());
+    advance(10.0f);
+    EXPECT_EQ(reports_, 1);
+    EXPECT_EQ(common::PointManager::getPointCount(), 1);
+}
+
+}  // namespace
