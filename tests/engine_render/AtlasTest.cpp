@@ -133,6 +133,26 @@ TEST_F(RenderTest, FrameCacheLoadsAnAtlasOnceAndReportsMissingFramesOnce) {
     EXPECT_EQ(countLogs("nothing.png"), 1u);
 }
 
+TEST_F(RenderTest, FrameCacheForgetsOneFilesFramesButNotTheirReplacements) {
+    auto* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas.plist")) << allLogs();
+    // Another source takes the name over: that frame is not the atlas's to remove.
+    Texture* texture = cache->findSpriteFrame("coin.png")->getTexture();
+    RefPtr<SpriteFrame> replacement =
+        SpriteFrame::create(texture, Rect(0, 0, 4, 4), false, Vec2(), Size(4, 4));
+    cache->addSpriteFrame(replacement, "coin.png");
+
+    cache->removeSpriteFramesFromFile("atlas.plist");
+    EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded("atlas.plist"));
+    EXPECT_EQ(cache->size(), 1u);
+    EXPECT_EQ(cache->findSpriteFrame("coin.png"), replacement.get());
+    cache->removeSpriteFramesFromFile("atlas.plist");  // twice is harmless
+    cache->removeSpriteFramesFromFile("never-loaded.plist");
+
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("atlas.plist"));
+    EXPECT_EQ(cache->size(), 5u) << "read again after it was forgotten";
+}
+
 TEST_F(RenderTest, FrameCacheRefusesAtlasesWhoseTextureIsMissingOrTooSmall) {
     auto* cache = SpriteFrameCache::getInstance();
     EXPECT_FALSE(cache->addSpriteFramesWithFile("no-such.plist"));
