@@ -1,0 +1,70 @@
+// The review dialog: the store page, the dia for agreeing and its message, and the flag that ends
+// the requests.
+#include "Dialog/ReviewDialog.h"
+
+#include "Layer/TopMenu.h"
+#include "Scene/MainGame.h"
+#include "bridge/Ext.h"
+#include "bridge/Settings.h"
+#include "common/DataManager.h"
+#include "common/PointManager.h"
+
+using namespace engine;
+
+RefPtr<ReviewDialog> ReviewDialog::create() {
+    RefPtr<ReviewDialog> dialog = makeRef<ReviewDialog>();
+    return dialog->init() ? dialog : nullptr;
+}
+
+bool ReviewDialog::init() {
+    return ModalLayer::init();
+}
+
+bool ReviewDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
+    return bindMember(name, node, "titleLabel", titleLabel) ||
+           bindMember(name, node, "messageLabel", messageLabel);
+}
+
+SceneCallback ReviewDialog::onResolveControlSelector(Ref*, const std::string& name) {
+    if (name == "onYes") return [this](Ref* sender) { onYes(sender); };
+    if (name == "onNo") return [this](Ref* sender) { onNo(sender); };
+    return {};
+}
+
+void ReviewDialog::onNodeLoaded(Node*) {
+    checkMember("ReviewDialog", "titleLabel", titleLabel.get());
+    checkMember("ReviewDialog", "messageLabel", messageLabel.get());
+}
+
+void ReviewDialog::onEnterTransitionDidFinish() {
+    ModalLayer::onEnterTransitionDidFinish();
+    if (titleLabel) titleLabel->setScale(0.8f);
+    if (messageLabel) messageLabel->setScale(0.625f);
+    for (Label* label : {titleLabel.get(), messageLabel.get()}) {
+        if (!label) continue;
+        label->setColor(Color3B::BLACK);
+        label->setAlignment(TextHAlignment::Center, TextVAlignment::Center);
+    }
+}
+
+void ReviewDialog::onYes(Ref*) {
+    playEffect("enter");
+    Ext::OpenUrl::show(bridge::Settings::getInstance().shareLinkAndroid.c_str());
+    common::PointManager::setAddPoint(1);
+    if (MainGame* battle = getBattle()) {
+        if (TopMenu* top = battle->getTopMenu()) top->setDiaLabel();
+        battle->scheduleOnce([battle](float dt) { battle->showCommonDialog(dt); }, kDiaMessageDelay,
+                             "ReviewDialog::showCommonDialog");
+    }
+    common::DataManager::getInstance()->writeBool(kReviewedKey, true);
+    hide();
+}
+
+void ReviewDialog::onNo(Ref*) {
+    playEffect("cancel");
+    hide();
+}
+
+RefPtr<ReviewDialog> ReviewDialogCreator::createLayer() {
+    return common::readSceneFile<ReviewDialog>("ReviewDialog", "ccbi/ReviewDialog.ccbi");
+}

@@ -1,0 +1,95 @@
+// The share dialog and the share text that the character detail dialog sends too.
+#include "Dialog/ShareDialog.h"
+
+#include "Layer/UnderMenu.h"
+#include "Scene/MainGame.h"
+#include "bridge/AdTarn.h"
+#include "bridge/Ext.h"
+#include "bridge/Settings.h"
+#include "common/DataManager.h"
+#include "engine/base/Log.h"
+
+using namespace engine;
+
+RefPtr<ShareDialog> ShareDialog::create() {
+    RefPtr<ShareDialog> dialog = makeRef<ShareDialog>();
+    return dialog->init() ? dialog : nullptr;
+}
+
+bool ShareDialog::init() {
+    return ModalLayer::init();
+}
+
+bool ShareDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
+    return bindMember(name, node, "shareLabel", shareLabel);
+}
+
+SceneCallback ShareDialog::onResolveControlSelector(Ref*, const std::string& name) {
+    if (name == "onTwitter") return [this](Ref* sender) { onTwitter(sender); };
+    if (name == "onFacebook") return [this](Ref* sender) { onFacebook(sender); };
+    if (name == "onLine") return [this](Ref* sender) { onLine(sender); };
+    if (name == "onCancel") return [this](Ref* sender) { onCancel(sender); };
+    return {};
+}
+
+void ShareDialog::onNodeLoaded(Node*) {
+    checkMember("ShareDialog", "shareLabel", shareLabel.get());
+}
+
+std::string ShareDialog::buildShareText() {
+    // Put together here, not through a format: the links are settings and may hold a '%'.
+    const bridge::Settings& settings = bridge::Settings::getInstance();
+    std::string text = "ミケトルーパーズvsギアノイド\n";
+    if (AdTarn::isIosRelease) text += "【iOS】 " + settings.shareLinkIos + " \n";
+    text += "【Android】 " + settings.shareLinkAndroid;
+    return text;
+}
+
+void ShareDialog::onEnter() {
+    ModalLayer::onEnter();
+    shareText = buildShareText();
+}
+
+void ShareDialog::onEnterTransitionDidFinish() {
+    ModalLayer::onEnterTransitionDidFinish();
+    if (!shareLabel) return;
+    shareLabel->setScale(0.625f);
+    shareLabel->setColor(Color3B::BLACK);
+    shareLabel->setAlignment(TextHAlignment::Center, TextVAlignment::Center);
+}
+
+void ShareDialog::onTwitter(Ref*) {
+    if (!ready) return;
+    Ext::SnsShare::showTweetDialog(shareText.c_str(), kTweetImagePath);
+    afterShare();
+}
+
+void ShareDialog::onFacebook(Ref*) {
+    if (!ready) return;
+    log("フェイスブックのシェア。リンクのみ");
+    Ext::SnsShare::showFbDialog(shareText.c_str());
+    afterShare();
+}
+
+void ShareDialog::onLine(Ref*) {
+    if (!ready) return;
+    Ext::SnsShare::showLineDialog(shareText.c_str());
+    afterShare();
+}
+
+void ShareDialog::onCancel(Ref*) {
+    if (!ready) return;
+    hide();
+}
+
+void ShareDialog::afterShare() {
+    common::DataManager::getInstance()->setSnsShareLastTime();
+    if (MainGame* battle = getBattle(); battle && battle->checkClearQuest()) {
+        if (UnderMenu* under = battle->getUnderMenu()) under->setQuest();
+    }
+    hide();
+}
+
+RefPtr<ShareDialog> ShareDialogCreator::createLayer() {
+    return common::readSceneFile<ShareDialog>("ShareDialog", "ccbi/ShareDialog.ccbi");
+}
