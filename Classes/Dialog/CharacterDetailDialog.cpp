@@ -105,8 +105,8 @@ void CharacterDetailDialog::createCharacter() {
     if (charaId == common::BattleRules::kHeroId) {
         RefPtr<HeroCharacter> hero = HeroCharacter::create();
         const int evoNo = common::DataManager::getInstance()->getEvolutionNo(charaId);
-        const Value& heroMotions =
-            field(common::BattleRules::getCurrentEvolution(charaInfo, evoNo), "attack_motions");
+        const ValueMap evolution = common::BattleRules::getCurrentEvolution(charaInfo, evoNo);
+        const Value& heroMotions = field(evolution, "attack_motions");
         if (heroMotions.isVector()) motions = heroMotions.asValueVector();
         character = hero;
     } else {
