@@ -6,6 +6,7 @@
 #include "Dialog/CharacterDetailDialog.h"
 #include "Dialog/CommonDialog.h"
 #include "Dialog/ShareDialog.h"
+#include "Layer/TopMenu.h"
 #include "character/CharacterArmature.h"
 #include "common/PointManager.h"
 #include "engine/armature/ArmatureAnimation.h"
@@ -170,6 +171,7 @@ TEST_F(CharacterDetailTest, ANewFellowsFirstSharePaysOneDiaAndItsMessage) {
 
     press(dialog, "onSns", CharacterDetailDialog::kShareFacebook);
     EXPECT_EQ(common::PointManager::getPointCount(), 1);
+    EXPECT_EQ(battle_->getTopMenu()->getDiaLabel()->getString(), "1個");
     EXPECT_FALSE(dialog->shareRewardPending);
     EXPECT_TRUE(dialog->openedForNewFellow);
     advance(0.75f);
