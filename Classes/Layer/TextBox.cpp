@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "Dialog/CharacterDetailDialog.h"
 #include "Dialog/CommonDialog.h"
 #include "Layer/UnderMenu.h"
 #include "Scene/MainGame.h"
@@ -361,8 +362,10 @@ void TextBox::runFollowUp() {
     }
     switch (purpose) {
         case kPurposeStageStart:
-            if (int id = battle->createFellows(); id != 0)
-                log("TextBox: fellow %d joined; the character detail dialog is not available", id);
+            if (int id = battle->createFellows(); id != 0) {
+                if (RefPtr<CharacterDetailDialog> detail = CharacterDetailDialogCreator::createLayer(id, true))
+                    detail->show();
+            }
             break;
         case kPurposeBossBefore:
             battle->createBossEnemy();

@@ -1,6 +1,7 @@
 // Conversations of the shipped story on the real battle: who stands on the box's stage, and what
 // the battle does when a conversation closes, purpose by purpose.
 #include "Dialog/BossSuccessDialog.h"
+#include "Dialog/CharacterDetailDialog.h"
 #include "DialogFixture.h"
 #include "Layer/TextBox.h"
 #include "Layer/TopMenu.h"
@@ -96,8 +97,11 @@ TEST_F(ConversationTest, AStageStartStoryBringsItsFellowOnlyWhenItIsNotAReplay) 
     box = open("chapter2_stage_start", true, TextBox::kPurposeStageStart);
     box->hide();
     EXPECT_NE(fellows->getChildByTag(2), nullptr);
-    EXPECT_TRUE(logged("fellow 2 joined"));
-    EXPECT_EQ(overlay_->getChildrenCount(), 0u);
+    // The newcomer is introduced in its detail dialog.
+    ASSERT_EQ(overlay_->getChildrenCount(), 1u);
+    auto* detail = dynamic_cast<CharacterDetailDialog*>(overlay_->getChildren().front().get());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->charaId, 2);
 }
 
 }  // namespace
