@@ -363,7 +363,8 @@ void TextBox::runFollowUp() {
     switch (purpose) {
         case kPurposeStageStart:
             if (int id = battle->createFellows(); id != 0) {
-                if (RefPtr<CharacterDetailDialog> detail = CharacterDetailDialogCreator::createLayer(id, true))
+                if (RefPtr<CharacterDetailDialog> detail =
+                        CharacterDetailDialogCreator::createLayer(id, true))
                     detail->show();
             }
             break;
