@@ -229,6 +229,13 @@ void UnderMenu::setBtnEnable(engine::ControlButton* button, bool enabled) {
                                   engine::ControlButton::State::Normal);
 }
 
+void UnderMenu::setBtnEnable(engine::Button* button, bool enabled) {
+    if (!button) return;
+    button->setEnabled(enabled);
+    button->loadTextureNormal(enabled ? "button/bottan_on.png" : "button/bottan.png",
+                              engine::Button::TextureResType::Plist);
+}
+
 engine::RefPtr<engine::Action> UnderMenu::__createTutorialArrowAction() {
     return engine::RepeatForever::create(
         engine::Sequence::create(engine::MoveBy::create(0.5f, engine::Vec2(0, 30)),
@@ -254,8 +261,6 @@ void UnderMenu::setFellowPowerLabel() {
 
 // ---- pages, skills and the special attack: their own pages fill these ------------------------------
 
-void UnderMenu::initStrengthening() {}
-void UnderMenu::setStrengthBtn() {}
 void UnderMenu::initShop() {}
 void UnderMenu::setShopUseBtn() {}
 void UnderMenu::initQuest() {}

@@ -11,6 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Menu.h"
 
@@ -35,6 +36,7 @@ public:
     void setMenuImage();
     void setMenuBtnVisible(int tab, bool visible);
     static void setBtnEnable(engine::ControlButton* button, bool enabled);
+    static void setBtnEnable(engine::Button* button, bool enabled);
     void setHeroPowerLabel();
     void setFellowPowerLabel();
     engine::RefPtr<engine::Action> __createTutorialArrowAction();
@@ -42,8 +44,16 @@ public:
     static float openY();
 
     // ---- the pages (filled by the strengthening, shop, quest, story and settings pages) --------
+    // ---- the strengthening page (UnderMenuStrengthening.cpp) ----------------------------------
     void initStrengthening();
     void setStrengthBtn();
+    void setStrengthBtnLabel(int id, engine::Button* button);
+    void onStrengthCharacter(engine::Ref* sender, engine::Button::TouchEventType type);
+    void onStrength(engine::Ref* sender, engine::Button::TouchEventType type);
+    void onStrengthDialog(engine::Ref* sender, engine::Button::TouchEventType type);
+    engine::Button* getStrengthBtn(int id);
+    void diaStrength(int id);
+    // ---- end of the strengthening page ----------------------------------------------------------
     void initShop();
     void setShopUseBtn();
     void initQuest();
@@ -75,6 +85,10 @@ public:
 
 private:
     MainGame* battle() const;
+    // ---- the strengthening page ----------------------------------------------------------------
+    // One level-up or evolution of id, paid with coins or (already taken) dia.
+    void strengthenCharacter(int id, bool paidWithDia);
+    // ---- end of the strengthening page ----------------------------------------------------------
 
     engine::RefPtr<engine::Sprite> spGaugeFrame;
     engine::RefPtr<engine::ControlButton> spAttackBtn;

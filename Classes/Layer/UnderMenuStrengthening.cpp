@@ -1,0 +1,485 @@
+// The strengthening page of the under menu: a row per character on the field, level-ups and
+// evolutions bought with coins, and the dia offer when the coins fall short.
+#include <limits>
+#include <string>
+
+#include "Dialog/CharacterDetailDialog.h"
+#include "Dialog/CommonDialog.h"
+#include "Dialog/DiaUseEvolAskDialog.h"
+#include "Dialog/DiaUseLevelUpAskDialog.h"
+#include "Layer/TopMenu.h"
+#include "Layer/UnderMenu.h"
+#include "Scene/MainGame.h"
+#include "character/FellowCharacter.h"
+#include "character/HeroCharacter.h"
+#include "common/CommFunc.h"
+#include "common/DataManager.h"
+#include "common/PointManager.h"
+#include "common/Sounds.h"
+#include "engine/base/Log.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/ui/ScrollView.h"
+
+using engine::Button;
+using engine::Label;
+using engine::Node;
+using engine::Sprite;
+using engine::ValueMap;
+using engine::Vec2;
+
+namespace {
+
+constexpr const char* kMenusPlist = "ccbResources/MainGame/menus.plist";
+constexpr const char* kFont = "fonts/main.fnt";
+constexpr const char* kScrollViewName = "scrollView";
+constexpr const char* kStrengthBtnPrefix = "strength-btn-";
+constexpr const char* kDialogBtnPrefix = "strength-dialog-btn-";
+constexpr const char* kMaxText = "M A X";
+
+constexpr int kEvolutionCap = 5;
+constexpr int kLevelCap = 300;
+constexpr int kEvolutionDiaPrice = 5;
+constexpr int kLevelUpDiaPrice = 2;
+
+constexpr float kRowPitch = 100.0f;
+constexpr float kLoneRowPitch = 120.0f;
+constexpr float kLabelScale = 0.55f;
+constexpr float kAttackUpScale = 0.625f;
+// The names sit left of the strength button; a long one wraps instead of running under it.
+constexpr float kNameWidth = 290.0f;
+
+common::DataManager& data() {
+    return *common::DataManager::getInstance();
+}
+
+void playEffect(const char* name) {
+    common::Sounds::playSE(common::Sounds::getSePath(name).asString().c_str());
+}
+
+int senderId(engine::Ref* sender) {
+    auto* node = dynamic_cast<Node*>(sender);
+    return node ? node->getTag() : 0;
+}
+
+long long defaultPowerOf(const ValueMap& row) {
+    auto it = row.find("defaultPower");
+    return it == row.end() ? 1 : common::CommFunc::clampToInteger<long long>(it->second.asDouble());
+}
+
+std::string powerText(int id, double power) {
+    return common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(power),
+                                               id == common::BattleRules::kHeroId ? "/TAP" : "/秒");
+}
+
+std::string amountText(unsigned long long amount) {
+    return common::CommFunc::numberFormatMeisu(amount, "");
+}
+
+// The battle figure of id: the hero, or the fellow of that tag on the field.
+CharacterArmature* figureOf(MainGame& game, int id) {
+    if (id == common::BattleRules::kHeroId) return game.getHero();
+    Node* fellows = game.getFellowsNode();
+    return fellows ? dynamic_cast<FellowCharacter*>(fellows->getChildByTag(id)) : nullptr;
+}
+
+// The evolution row the figure is dressed in; the rules' reading when it is not on the field.
+ValueMap currentEvoOf(MainGame& game, int id) {
+    if (id == common::BattleRules::kHeroId) {
+        if (HeroCharacter* hero = game.getHero()) return hero->getCurrentEvoInfo();
+    } else if (auto* fellow = dynamic_cast<FellowCharacter*>(figureOf(game, id))) {
+        return fellow->getCurrentEvoInfo();
+    }
+    return game.getCurrentEvoInfo(id);
+}
+
+void redress(CharacterArmature* figure) {
+    if (auto* hero = dynamic_cast<HeroCharacter*>(figure)) hero->setCurrentEvo();
+    if (auto* fellow = dynamic_cast<FellowCharacter*>(figure)) fellow->setCurrentEvo();
+}
+
+int evoLevelOf(const ValueMap& evo) {
+    auto it = evo.find("evoLevel");
+    // No evolution row: nothing to evolve into, the character only levels up.
+    return it == evo.end() ? std::numeric_limits<int>::max() : it->second.asInt();
+}
+
+unsigned long long evolutionPrice(MainGame& game, int id, const ValueMap& evo) {
+    const long double price =
+        static_cast<long double>(game.getPowerUpNeedCoin(id)) * common::BattleRules::getEvoRemuneration(evo);
+    return common::CommFunc::toUnsigned64(price);
+}
+
+void showDetail(int id) {
+    if (auto dialog = CharacterDetailDialogCreator::createLayer(id, false)) dialog->show();
+}
+
+Label* childLabel(Node* parent, const char* name) {
+    return parent ? parent->getChildByName<Label>(name) : nullptr;
+}
+
+engine::RefPtr<Label> makeLabel(const std::string& text, float scale, Vec2 anchor) {
+    engine::RefPtr<Label> label = Label::createWithBMFont(kFont, text);
+    label->setScale(scale);
+    label->setAnchorPoint(anchor);
+    return label;
+}
+
+engine::RefPtr<Button> makeFrameButton(const std::string& frame) {
+    return Button::create(frame, "", "", Button::TextureResType::Plist);
+}
+
+}  // namespace
+
+// ---- the page --------------------------------------------------------------------------------------
+
+void UnderMenu::initStrengthening() {
+    if (!strengthening) return;
+    if (!strengthening->getChildren().empty()) strengthening->removeAllChildren(true);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
+    MainGame* game = battle();
+    if (!game) return;
+
+    const int rows = game->getApperHerosCount();
+    const float pitch = rows == 1 ? kLoneRowPitch : kRowPitch;
+    engine::Size view = underLayerBase ? underLayerBase->getContentSize() : engine::Size(640, 540);
+    view.width -= 40;
+    view.height -= 45;
+    engine::RefPtr<engine::ScrollView> scrollView = engine::ScrollView::create(view);
+    scrollView->setName(kScrollViewName);
+    scrollView->setDirection(engine::ScrollView::Direction::Vertical);
+    scrollView->setBounceEnabled(true);
+    scrollView->setAnchorPoint(Vec2(0, 1));
+    scrollView->setPosition(Vec2(0, 0));
+    // Tall enough for the lone hero's wider pitch too, so its row is never cut at the top.
+    const float innerWidth = view.width;
+    scrollView->setInnerContainerSize(engine::Size(innerWidth, pitch * static_cast<float>(rows + 1)));
+    strengthening->addChild(scrollView);
+
+    for (int id = 1; id <= rows; ++id) {
+        const ValueMap row = game->getCharaInfo(id);
+        if (row.empty()) continue;
+        const float y = pitch * static_cast<float>(rows + 2 - id);
+        auto text = [&row](const char* key) {
+            auto it = row.find(key);
+            return it == row.end() ? std::string() : it->second.asString();
+        };
+
+        engine::RefPtr<Button> picture = makeFrameButton(text("strengtheningPath"));
+        picture->setAnchorPoint(Vec2(0, 1));
+        picture->setPosition(Vec2(0, y));
+        picture->setTag(id);
+        picture->setCallbackName("onStrengthCharacter");
+        picture->addTouchEventListener(
+            [this](engine::Ref* sender, Button::TouchEventType type) { onStrengthCharacter(sender, type); });
+        scrollView->addChild(picture);
+        const float pictureWidth = picture->getContentSize().width;
+
+        engine::RefPtr<Button> strengthBtn = makeFrameButton("button/bottan_on.png");
+        strengthBtn->setName(kStrengthBtnPrefix + std::to_string(id));
+        strengthBtn->setAnchorPoint(Vec2(1, 1));
+        strengthBtn->setPosition(Vec2(innerWidth - 20, y));
+        strengthBtn->setTag(id);
+        strengthBtn->setCallbackName("onStrength");
+        strengthBtn->addTouchEventListener(
+            [this](engine::Ref* sender, Button::TouchEventType type) { onStrength(sender, type); });
+        const engine::Size button = strengthBtn->getContentSize();
+
+        engine::RefPtr<Sprite> coinBase = Sprite::createWithSpriteFrameName("button/bottan_coin_waku.png");
+        coinBase->setName("coinBase");
+        coinBase->setPosition(Vec2(button.width / 2, button.height / 2));
+        engine::RefPtr<Sprite> coin = Sprite::createWithSpriteFrameName("coin.png");
+        coin->setPosition(Vec2(37, 23));
+        coinBase->addChild(coin);
+        engine::RefPtr<Label> coinLabel = makeLabel("100", kLabelScale, Vec2(0.5f, 0.5f));
+        coinLabel->setName("coinLabel");
+        coinLabel->setAlignment(engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+        coinLabel->setPosition(
+            Vec2(coinBase->getContentSize().width / 2, coinLabel->getContentSize().height / 2));
+        coinBase->addChild(coinLabel);
+        strengthBtn->addChild(coinBase);
+
+        engine::RefPtr<Sprite> attackUpIcon =
+            Sprite::createWithSpriteFrameName("strengthening/attack_icon.png");
+        attackUpIcon->setName("attackUpIcon");
+        attackUpIcon->setPosition(Vec2(35, 60));
+        strengthBtn->addChild(attackUpIcon);
+        engine::RefPtr<Label> attackUpLabel = makeLabel("+ 100", kAttackUpScale, Vec2(0, 0.5f));
+        attackUpLabel->setName("attackUpLabel");
+        attackUpLabel->setPosition(Vec2(60, 60));
+        strengthBtn->addChild(attackUpLabel);
+
+        engine::RefPtr<Sprite> evolution = Sprite::createWithSpriteFrameName("button/bottan_sinka_text.png");
+        evolution->setName("evolution");
+        evolution->setPosition(Vec2(button.width / 2, button.height / 2));
+        evolution->setVisible(false);
+        strengthBtn->addChild(evolution);
+        scrollView->addChild(strengthBtn);
+
+        // Invisible, over the strength button: enabled only when dia should be offered instead.
+        engine::RefPtr<Button> dialogBtn = makeFrameButton("button/bottan_on.png");
+        dialogBtn->setName(kDialogBtnPrefix + std::to_string(id));
+        dialogBtn->setCascadeOpacityEnabled(true);
+        dialogBtn->setOpacity(0);
+        dialogBtn->setAnchorPoint(Vec2(1, 1));
+        dialogBtn->setPosition(strengthBtn->getPosition());
+        dialogBtn->setTag(id);
+        dialogBtn->setCallbackName("onStrengthDialog");
+        dialogBtn->addTouchEventListener(
+            [this](engine::Ref* sender, Button::TouchEventType type) { onStrengthDialog(sender, type); });
+        scrollView->addChild(dialogBtn);
+
+        engine::RefPtr<Label> name = makeLabel(text("name"), kLabelScale, Vec2(0, 1));
+        name->setMaxLineWidth(kNameWidth / kLabelScale);
+        name->setPosition(Vec2(pictureWidth + 10, y - 10));
+        scrollView->addChild(name);
+
+        engine::RefPtr<Sprite> levelIcon = Sprite::createWithSpriteFrameName("strengthening/lv_icon.png");
+        levelIcon->setName("level-" + std::to_string(id));
+        levelIcon->setAnchorPoint(Vec2(0, 1));
+        levelIcon->setPosition(Vec2(pictureWidth + 10, y - 40));
+        const engine::Size levelSize = levelIcon->getContentSize();
+        engine::RefPtr<Label> levelLabel =
+            makeLabel(std::to_string(data().getLevel(id)), kLabelScale, Vec2(0, 0.5f));
+        levelLabel->setName("label");
+        levelLabel->setPosition(Vec2(levelSize.width / 2 + 22, levelSize.height / 2));
+        levelIcon->addChild(levelLabel);
+        scrollView->addChild(levelIcon);
+
+        engine::RefPtr<Sprite> attackIcon =
+            Sprite::createWithSpriteFrameName("strengthening/attack_icon.png");
+        attackIcon->setName("attack-" + std::to_string(id));
+        attackIcon->setAnchorPoint(Vec2(0, 1));
+        attackIcon->setPosition(Vec2(pictureWidth + 100, y - 40));
+        engine::RefPtr<Label> powerLabel =
+            makeLabel(powerText(id, data().getPower(id, defaultPowerOf(row))), kLabelScale, Vec2(0, 0.5f));
+        powerLabel->setName("label");
+        powerLabel->setPosition(Vec2(attackIcon->getContentSize().width + 10, levelSize.height / 2));
+        attackIcon->addChild(powerLabel);
+        scrollView->addChild(attackIcon);
+    }
+    setStrengthBtn();
+}
+
+engine::Button* UnderMenu::getStrengthBtn(int id) {
+    auto* scrollView =
+        strengthening ? strengthening->getChildByName<engine::ScrollView>(kScrollViewName) : nullptr;
+    return scrollView ? scrollView->getChildByName<Button>(kStrengthBtnPrefix + std::to_string(id)) : nullptr;
+}
+
+// ---- button states ---------------------------------------------------------------------------------
+
+void UnderMenu::setStrengthBtn() {
+    const unsigned long long coins = data().getCoin();
+    const int coinDigits = data().getCoinLength();
+    engine::log("コインの数:%llu 桁数：%d", coins, coinDigits);
+    MainGame* game = battle();
+    auto* scrollView =
+        strengthening ? strengthening->getChildByName<engine::ScrollView>(kScrollViewName) : nullptr;
+    if (!game || !scrollView) return;
+
+    auto refresh = [&](int id) {
+        auto* button = scrollView->getChildByName<Button>(kStrengthBtnPrefix + std::to_string(id));
+        auto* overlay = scrollView->getChildByName<Button>(kDialogBtnPrefix + std::to_string(id));
+        if (!button) return;
+        Node* evolution = button->getChildByName("evolution");
+        Node* attackUpIcon = button->getChildByName("attackUpIcon");
+        Label* attackUpLabel = childLabel(button, "attackUpLabel");
+        Label* coinLabel = childLabel(button->getChildByName("coinBase"), "coinLabel");
+        auto setVisible = [](Node* node, bool visible) {
+            if (node) node->setVisible(visible);
+        };
+        auto offer = [&](bool coinsCover) {
+            setBtnEnable(button, coinsCover);
+            if (overlay) overlay->setEnabled(!coinsCover);
+        };
+
+        const int level = data().getLevel(id);
+        const ValueMap evo = currentEvoOf(*game, id);
+        if (level >= evoLevelOf(evo)) {
+            if (data().getEvolutionNo(id) < kEvolutionCap) {
+                engine::log("進化できるレベルに到達しています。");
+                const unsigned long long price = evolutionPrice(*game, id, evo);
+                setVisible(evolution, true);
+                setVisible(attackUpIcon, false);
+                setVisible(attackUpLabel, false);
+                if (coinLabel) coinLabel->setString(amountText(price));
+                offer(coins >= price);
+            } else {
+                if (attackUpLabel) attackUpLabel->setString(kMaxText);
+                if (coinLabel) coinLabel->setString(kMaxText);
+                setBtnEnable(button, false);
+                if (overlay) overlay->setEnabled(false);
+            }
+            return;
+        }
+
+        setVisible(evolution, false);
+        setVisible(attackUpIcon, true);
+        setVisible(attackUpLabel, true);
+        if (level < kLevelCap) {
+            const int priceDigits = game->getPowerUpNeedCoinLength(id);
+            // More digits in the purse than in the cached price: affordable without reading it.
+            const bool affordable =
+                (priceDigits != 0 && priceDigits < coinDigits) || coins >= game->getPowerUpNeedCoin(id);
+            offer(affordable);
+        } else {
+            setVisible(attackUpLabel, false);
+            offer(false);
+        }
+        setStrengthBtnLabel(id, button);
+    };
+
+    refresh(common::BattleRules::kHeroId);
+    Node* fellows = game->getFellowsNode();
+    for (const engine::Value& value : game->fellowInfos) {
+        const ValueMap& row = value.asValueMap();
+        auto it = row.find("id");
+        if (it == row.end()) continue;
+        const int id = it->second.asInt();
+        // A row whose fellow is not on the field keeps its last state.
+        if (!fellows || !fellows->getChildByTag(id)) continue;
+        refresh(id);
+    }
+}
+
+void UnderMenu::setStrengthBtnLabel(int id, engine::Button* button) {
+    MainGame* game = battle();
+    if (!button || !game) return;
+    if (Label* attackUpLabel = childLabel(button, "attackUpLabel")) {
+        const unsigned long long increment = common::CommFunc::toUnsigned64(game->getPowerUpIncrement(id));
+        attackUpLabel->setString(common::CommFunc::fillFormat("+ %s", "%s", amountText(increment)));
+    }
+    if (Label* coinLabel = childLabel(button->getChildByName("coinBase"), "coinLabel"))
+        coinLabel->setString(amountText(game->getPowerUpNeedCoin(id)));
+}
+
+// ---- taps --------------------------------------------------------------------------------------------
+
+void UnderMenu::onStrengthCharacter(engine::Ref* sender, engine::Button::TouchEventType type) {
+    if (type != Button::TouchEventType::Ended) return;
+    const int id = senderId(sender);
+    playEffect("button");
+    engine::log("UnderMenu::onStrengthCharacter id:%d", id);
+    showDetail(id);
+}
+
+void UnderMenu::onStrength(engine::Ref* sender, engine::Button::TouchEventType type) {
+    if (type != Button::TouchEventType::Ended) return;
+    const int id = senderId(sender);
+    playEffect("button");
+    engine::log("UnderMenu::onStrength id:%d", id);
+    strengthenCharacter(id, false);
+}
+
+void UnderMenu::onStrengthDialog(engine::Ref* sender, engine::Button::TouchEventType type) {
+    if (type != Button::TouchEventType::Ended) return;
+    const int id = senderId(sender);
+    playEffect("cancel");
+    const int dia = common::PointManager::getPointCount();
+    Button* button = getStrengthBtn(id);
+    Node* evolution = button ? button->getChildByName("evolution") : nullptr;
+    if (evolution && evolution->isVisible()) {
+        engine::log("進化用のダイアログを表示");
+        if (dia < kEvolutionDiaPrice) {
+            CommonDialogCreator::show("dia_shortage");
+        } else if (auto dialog = DiaUseEvolAskDialogCreator::createLayer(id)) {
+            dialog->show();
+        }
+    } else {
+        engine::log("強化用のダイアログを表示");
+        if (dia < kLevelUpDiaPrice) {
+            CommonDialogCreator::show("dia_shortage");
+        } else if (auto dialog = DiaUseLevelUpAskDialogCreator::createLayer(id)) {
+            dialog->show();
+        }
+    }
+    engine::log("UnderMenu::onStrengthDialog id:%d", id);
+}
+
+void UnderMenu::diaStrength(int id) {
+    engine::log("UnderMenu::diaStrength id:%d", id);
+    strengthenCharacter(id, true);
+}
+
+// ---- one level-up or evolution ---------------------------------------------------------------------
+
+void UnderMenu::strengthenCharacter(int id, bool paidWithDia) {
+    MainGame* game = battle();
+    Button* button = getStrengthBtn(id);
+    if (!game || !button) return;
+    const ValueMap row = game->getCharaInfo(id);
+    if (row.empty()) return;
+    const long long defaultPower = defaultPowerOf(row);
+    CharacterArmature* figure = figureOf(*game, id);
+    const ValueMap evo = currentEvoOf(*game, id);
+    const double remuneration = common::BattleRules::getEvoRemuneration(evo);
+    TopMenu* top = game->getTopMenu();
+    Node* evolutionMark = button->getChildByName("evolution");
+    const bool evolving = evolutionMark && evolutionMark->isVisible();
+    bool openDetail = false;
+
+    {
+        common::DataManager::Transaction transaction;
+        if (evolving) {
+            if (!paidWithDia) {
+                const unsigned long long price = evolutionPrice(*game, id, evo);
+                // The button is enabled only when the coins cover it; a stale press buys nothing.
+                if (data().getCoin() < price) {
+                    setStrengthBtn();
+                    return;
+                }
+                data().minusCoin(price);
+            }
+            data().setEvolutionNo(id, data().getEvolutionNo(id) + 1);
+            data().setPower(id, static_cast<long double>(data().getPower(id, defaultPower)) * remuneration);
+            if (!paidWithDia) data().addTotalEvolutionCount();
+        } else {
+            unsigned long long price = 0;
+            if (!paidWithDia) {
+                price = game->getPowerUpNeedCoin(id);
+                if (data().getCoin() < price) {
+                    setStrengthBtn();
+                    return;
+                }
+            }
+            if (figure) figure->strengthAnime();
+            const double power = data().getPower(id, defaultPower);
+            data().setPrevPower(id, power);
+            data().setPower(id, static_cast<long double>(power) + game->getPowerUpIncrement(id));
+            if (!paidWithDia) {
+                data().setPrevCoin(id, price);
+                data().minusCoin(price);
+            }
+            const int level = data().getLevel(id) + 1;
+            data().setLevel(id, level);
+            if (level >= kLevelCap) {
+                data().setPower(id,
+                                static_cast<long double>(data().getPower(id, defaultPower)) * remuneration);
+                openDetail = true;
+            }
+        }
+    }
+
+    // The save is complete; now the screen follows it.
+    if (!paidWithDia && top) top->setCoinLabel();
+    auto* scrollView = strengthening->getChildByName<engine::ScrollView>(kScrollViewName);
+    if (scrollView) {
+        if (Label* power = childLabel(scrollView->getChildByName("attack-" + std::to_string(id)), "label"))
+            power->setString(powerText(id, data().getPower(id, defaultPower)));
+        if (!evolving)
+            if (Label* level = childLabel(scrollView->getChildByName("level-" + std::to_string(id)), "label"))
+                level->setString(std::to_string(data().getLevel(id)));
+    }
+    if (evolving) {
+        redress(figure);
+        if (figure) figure->strengthAnime();
+        openDetail = true;
+    }
+    if (openDetail) showDetail(id);
+
+    setStrengthBtn();
+    setHeroPowerLabel();
+    setFellowPowerLabel();
+}
