@@ -22,16 +22,6 @@ using growthpush::GrowthPush;
 
 namespace {
 
-// The ad-configuration client may not be in this build yet; the launch then says so and goes on.
-template <class Client>
-void requestAdConfiguration() {
-    if constexpr (requires { Client::loadAdTarn(&GameApplication::adTarnCallback); }) {
-        Client::loadAdTarn(&GameApplication::adTarnCallback);
-    } else {
-        engine::log("AdTarn: the ad-configuration request is not built; the game goes on without it");
-    }
-}
-
 void registerWithPushService() {
     const bridge::Settings& settings = bridge::Settings::getInstance();
     GrowthPush::initialize(settings.pushApplicationId, settings.pushSecret,
@@ -55,7 +45,7 @@ void GameApplication::applicationDidFinishLaunching() {
 
     // The host has made the view and set its size in pixels before calling.
     const engine::Size frame = director->getFrameSize();
-    requestAdConfiguration<AdTarn>();
+    AdTarn::loadAdTarn(&GameApplication::adTarnCallback);
     registerWithPushService();
     common::Sounds::preload();
     common::Sounds::setSeVolume(1.0f);
@@ -66,7 +56,7 @@ void GameApplication::applicationDidFinishLaunching() {
     director->runWithScene(createFirstScene());
 
     GrowthPush::clearBadge();
-    Ext::LocalNotification::cancel(1);
+    Ext::LocalNotification::cancel(SimFunc::kTodayId);
 }
 
 void GameApplication::applicationDidEnterBackground() {
@@ -92,8 +82,8 @@ void GameApplication::applicationWillEnterForeground() {
     }
 
     GrowthPush::clearBadge();
-    Ext::LocalNotification::cancel(1);
-    Ext::LocalNotification::cancel(2);
+    Ext::LocalNotification::cancel(SimFunc::kTodayId);
+    Ext::LocalNotification::cancel(SimFunc::kTomorrowId);
 }
 
 void GameApplication::adTarnCallback(int status) {
