@@ -1,5 +1,6 @@
 // The strengthening page of the under menu: a row per character on the field, level-ups and
 // evolutions bought with coins, and the dia offer when the coins fall short.
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -47,6 +48,7 @@ constexpr float kRowPitch = 100.0f;
 constexpr float kLoneRowPitch = 120.0f;
 constexpr float kLabelScale = 0.55f;
 constexpr float kAttackUpScale = 0.625f;
+constexpr float kPriceY = 24.0f;
 // The names sit left of the strength button; a long one wraps instead of running under it.
 constexpr float kNameWidth = 290.0f;
 
@@ -119,6 +121,15 @@ Label* childLabel(Node* parent, const char* name) {
     return parent ? parent->getChildByName<Label>(name) : nullptr;
 }
 
+// The price fills the pill right of the coin; a very long one is made smaller, not cut.
+constexpr float kPriceRoom = 96.0f;
+void setPriceText(Label* label, const std::string& text) {
+    if (!label) return;
+    label->setString(text);
+    const float width = label->getContentSize().width;
+    label->setScale(width * kLabelScale > kPriceRoom ? kPriceRoom / width : kLabelScale);
+}
+
 engine::RefPtr<Label> makeLabel(const std::string& text, float scale, Vec2 anchor) {
     engine::RefPtr<Label> label = Label::createWithBMFont(kFont, text);
     label->setScale(scale);
@@ -152,15 +163,28 @@ void UnderMenu::initStrengthening() {
     scrollView->setBounceEnabled(true);
     scrollView->setAnchorPoint(Vec2(0, 1));
     scrollView->setPosition(Vec2(0, 0));
+    // The open panel's lower part lies behind the tab bar: room below the last row, beyond the
+    // spare row, lets it scroll clear of the tabs.
+    float tabTop = 0;
+    if (menus)
+        for (const auto& item : menus->getChildren())
+            tabTop = std::max(tabTop, item->convertToWorldSpace(Vec2(0, item->getContentSize().height)).y);
+    float windowBottom = tabTop;
+    if (underLayerBase)
+        windowBottom = convertToWorldSpace(Vec2(0, openY() - underLayerBase->getContentSize().height *
+                                                                 underLayerBase->getAnchorPoint().y))
+                           .y +
+                       strengthening->getPositionY() - view.height;
+    const float below = std::max(0.0f, tabTop - windowBottom - pitch);
     // Tall enough for the lone hero's wider pitch too, so its row is never cut at the top.
     const float innerWidth = view.width;
-    scrollView->setInnerContainerSize(engine::Size(innerWidth, pitch * static_cast<float>(rows + 1)));
+    scrollView->setInnerContainerSize(engine::Size(innerWidth, below + pitch * static_cast<float>(rows + 1)));
     strengthening->addChild(scrollView);
 
     for (int id = 1; id <= rows; ++id) {
         const ValueMap row = game->getCharaInfo(id);
         if (row.empty()) continue;
-        const float y = pitch * static_cast<float>(rows + 2 - id);
+        const float y = below + pitch * static_cast<float>(rows + 2 - id);
         auto text = [&row](const char* key) {
             auto it = row.find(key);
             return it == row.end() ? std::string() : it->second.asString();
@@ -188,15 +212,18 @@ void UnderMenu::initStrengthening() {
 
         engine::RefPtr<Sprite> coinBase = Sprite::createWithSpriteFrameName("button/bottan_coin_waku.png");
         coinBase->setName("coinBase");
-        coinBase->setPosition(Vec2(button.width / 2, button.height / 2));
+        // The price in the lower half, under the power gain or the evolution mark.
+        coinBase->setPosition(Vec2(button.width / 2, kPriceY));
         engine::RefPtr<Sprite> coin = Sprite::createWithSpriteFrameName("coin.png");
         coin->setPosition(Vec2(37, 23));
         coinBase->addChild(coin);
         engine::RefPtr<Label> coinLabel = makeLabel("100", kLabelScale, Vec2(0.5f, 0.5f));
         coinLabel->setName("coinLabel");
         coinLabel->setAlignment(engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+        // Centred in the pill's room right of the coin, so a long price never runs over it.
+        const float coinRight = coin->getPositionX() + coin->getContentSize().width / 2;
         coinLabel->setPosition(
-            Vec2(coinBase->getContentSize().width / 2, coinLabel->getContentSize().height / 2));
+            Vec2((coinRight + coinBase->getContentSize().width) / 2, coinLabel->getContentSize().height / 2));
         coinBase->addChild(coinLabel);
         strengthBtn->addChild(coinBase);
 
@@ -304,11 +331,11 @@ void UnderMenu::setStrengthBtn() {
                 setVisible(evolution, true);
                 setVisible(attackUpIcon, false);
                 setVisible(attackUpLabel, false);
-                if (coinLabel) coinLabel->setString(amountText(price));
+                setPriceText(coinLabel, amountText(price));
                 offer(coins >= price);
             } else {
                 if (attackUpLabel) attackUpLabel->setString(kMaxText);
-                if (coinLabel) coinLabel->setString(kMaxText);
+                setPriceText(coinLabel, kMaxText);
                 setBtnEnable(button, false);
                 if (overlay) overlay->setEnabled(false);
             }
@@ -352,7 +379,7 @@ void UnderMenu::setStrengthBtnLabel(int id, engine::Button* button) {
         attackUpLabel->setString(common::CommFunc::fillFormat("+ %s", "%s", amountText(increment)));
     }
     if (Label* coinLabel = childLabel(button->getChildByName("coinBase"), "coinLabel"))
-        coinLabel->setString(amountText(game->getPowerUpNeedCoin(id)));
+        setPriceText(coinLabel, amountText(game->getPowerUpNeedCoin(id)));
 }
 
 // ---- taps --------------------------------------------------------------------------------------------

@@ -259,14 +259,17 @@ TEST_F(StrengthTest, FellowRowAppearsWhenTheFellowJoins) {
     data().setCoin(1000);
     start();
     EXPECT_EQ(strengthBtn(2), nullptr);
-    EXPECT_FLOAT_EQ(strengthBtn(1)->getPositionY(), 240) << "a lone row has the wider pitch";
+    const float loneHeight = rows()->getInnerContainerSize().height;
+    EXPECT_FLOAT_EQ(strengthBtn(1)->getPositionY(), loneHeight) << "the top row starts at the top";
 
     game_->nextStage();
     game_->createFellows();
     closeDialogs();
     ASSERT_NE(strengthBtn(2), nullptr);
-    EXPECT_FLOAT_EQ(strengthBtn(1)->getPositionY(), 300);
-    EXPECT_FLOAT_EQ(strengthBtn(2)->getPositionY(), 200);
+    EXPECT_FLOAT_EQ(strengthBtn(1)->getPositionY(), rows()->getInnerContainerSize().height);
+    EXPECT_FLOAT_EQ(strengthBtn(1)->getPositionY() - strengthBtn(2)->getPositionY(), 100);
+    // Below the rows the same room is left for the tab bar: two rows of 100 against one of 120.
+    EXPECT_FLOAT_EQ(rows()->getInnerContainerSize().height - loneHeight, 2 * 100 - 120);
     EXPECT_EQ(rowLabel("attack-2")->getString(), meisu(5, "/秒"));
     EXPECT_TRUE(strengthBtn(2)->isEnabled());
 

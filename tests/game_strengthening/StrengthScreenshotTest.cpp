@@ -1,0 +1,69 @@
+// Offscreen pictures of the strengthening page, for looking at: rows in every state, and the dia
+// question. They go to MT_SCREENSHOT_DIR when it is set (docs/screenshots/ keeps the ones we looked
+// at), else beside the build.
+#include <cstdlib>
+#include <filesystem>
+
+#include "StrengthFixture.h"
+#include "common/PointManager.h"
+#include "engine/render/Image.h"
+#include "engine/render/Screenshot.h"
+
+namespace strengthtest {
+namespace {
+
+class StrengthScreenshotTest : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        const char* dir = std::getenv("MT_SCREENSHOT_DIR");
+        folder = dir && *dir ? dir : MT_BINARY_DIR "/screenshots";
+        std::filesystem::create_directories(folder);
+        FileUtils::getInstance()->setSearchPaths({MT_SOURCE_DIR "/Resources"});
+    }
+    void shoot(const std::string& name) {
+        std::string path = folder + "/" + name;
+        std::filesystem::remove(path);
+        ASSERT_TRUE(screenshot.saveRunningScene(path));
+        auto image = Image::loadFile(path);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, 640);
+        EXPECT_EQ(image->height, 1136);
+    }
+    std::string folder;
+    Screenshot screenshot;
+};
+
+TEST_F(StrengthScreenshotTest, RowsInEveryState) {
+    for (int i = 1; i < 16; ++i) data().nextStage();  // stage 16: the hero and three fellows
+    data().setCoin(123456789);
+    data().setEvolutionNo(1, 2);  // its next evolution at level 50
+    data().setLevel(1, 48);
+    data().setPower(1, 98765.4);
+    data().setLevel(2, 25);  // at its evolution
+    data().setPower(2, 4321);
+    data().setLevel(3, 12);
+    data().setPower(3, 2500000);
+    data().writeText(MainGame::powerUpNeedCoinKey(3, 12), "987654321012");  // beyond the purse
+    data().setEvolutionNo(4, 5);
+    data().setLevel(4, 1000);  // nothing left to buy
+    runBattle();
+    openPage();
+    tapNode(strengthBtn(1));
+    advance(0.15f);  // the level-up flash on the hero, mid-spin
+    shoot("under_menu_strengthening.png");
+}
+
+TEST_F(StrengthScreenshotTest, DiaLevelUpQuestion) {
+    data().setCoin(2);
+    data().setLevel(1, 7);
+    common::PointManager::setAddPoint(12);
+    runBattle();
+    openPage();
+    tapNode(dialogBtn(1));
+    advance(1.0f);
+    shoot("dia_level_up_dialog.png");
+}
+
+}  // namespace
+}  // namespace strengthtest
