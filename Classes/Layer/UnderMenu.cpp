@@ -261,10 +261,6 @@ void UnderMenu::setFellowPowerLabel() {
 
 // ---- pages, skills and the special attack: their own pages fill these ------------------------------
 
-void UnderMenu::initShop() {}
-void UnderMenu::setShopUseBtn() {}
-void UnderMenu::initQuest() {}
-void UnderMenu::setQuest() {}
 void UnderMenu::initStory() {}
 void UnderMenu::setStory() {}
 void UnderMenu::initSetting() {}

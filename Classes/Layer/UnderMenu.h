@@ -58,6 +58,16 @@ public:
     void setShopUseBtn();
     void initQuest();
     void setQuest();
+    // ---- the shop page (UnderMenuShop.cpp) -----------------------------------------------------
+    void onShopUse(engine::Ref* sender, engine::Button::TouchEventType type);
+    // The lasting items' owned levels, for the settings page: item 4's critical probability (0
+    // before the first level) and item 5's coin bonus text ("0%" before the first level).
+    int getCriticalBonus();
+    std::string getCoinBonus();
+    // ---- end of the shop page ------------------------------------------------------------------
+    // ---- the quest page (UnderMenuQuest.cpp) ---------------------------------------------------
+    void onQuestGet(engine::Ref* sender, engine::Button::TouchEventType type);
+    // ---- end of the quest page -----------------------------------------------------------------
     void initStory();
     void setStory();
     void initSetting();

@@ -1,0 +1,118 @@
+// The quest reward: the step is chosen when the dialog opens, and yes pays it only while its
+// flags still say it is cleared and not yet received, so no reward is paid twice.
+#include "Dialog/QuestDialog.h"
+
+#include "Layer/TopMenu.h"
+#include "Layer/UnderMenu.h"
+#include "Scene/MainGame.h"
+#include "common/DataManager.h"
+#include "common/PointManager.h"
+#include "engine/base/Log.h"
+
+using namespace engine;
+
+namespace {
+
+const Value& field(const ValueMap& row, const char* key) {
+    auto found = row.find(key);
+    return found == row.end() ? Value::Null : found->second;
+}
+
+}  // namespace
+
+RefPtr<QuestDialog> QuestDialog::create() {
+    RefPtr<QuestDialog> dialog = makeRef<QuestDialog>();
+    return dialog->init() ? dialog : nullptr;
+}
+
+bool QuestDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
+    return bindMember(name, node, "yesBtn", yesBtn) || bindMember(name, node, "questLabel", questLabel) ||
+           bindMember(name, node, "label1", label1);
+}
+
+SceneCallback QuestDialog::onResolveControlSelector(Ref*, const std::string& name) {
+    if (name == "onYes") return [this](Ref* sender) { onYes(sender); };
+    if (name == "onNo") return [this](Ref* sender) { onNo(sender); };
+    return {};
+}
+
+void QuestDialog::onNodeLoaded(Node*) {
+    checkMember(kName, "yesBtn", yesBtn.get());
+    checkMember(kName, "questLabel", questLabel.get());
+    checkMember(kName, "label1", label1.get());
+}
+
+MainGame* QuestDialog::battle() const {
+    if (MainGame* game = getBattle()) return game;
+    return MainGame::getRunning();
+}
+
+void QuestDialog::onEnter() {
+    ModalLayer::onEnter();
+    log("クエストId: %d", questId);
+    MainGame* game = battle();
+    questInfo = game ? game->getQuestInfo(questId) : ValueMap();
+
+    auto* data = common::DataManager::getInstance();
+    const std::string key = field(questInfo, "key").asString();
+    conditionInfo.clear();
+    for (const Value& value : field(questInfo, "conditions").asValueVector()) {
+        const ValueMap& condition = value.asValueMap();
+        const std::string threshold = field(condition, "condition").asString();
+        if (!data->isQuestItemReceived(key, threshold) && data->isQuestCleared(key, threshold)) {
+            conditionInfo = condition;
+            break;
+        }
+    }
+
+    if (questLabel) questLabel->setColor(Color3B::BLACK);
+    if (label1) {
+        label1->setColor(Color3B::BLACK);
+        if (!conditionInfo.empty())
+            label1->setString("x" + std::to_string(field(conditionInfo, "point").asInt()));
+    }
+}
+
+void QuestDialog::onEnterTransitionDidFinish() {
+    ModalLayer::onEnterTransitionDidFinish();
+    if (questLabel) questLabel->setScale(0.7f);
+    if (label1) label1->setScale(0.75f);
+}
+
+void QuestDialog::onYes(Ref*) {
+    playEffect("enter");
+    if (!conditionInfo.empty()) {
+        auto* data = common::DataManager::getInstance();
+        const std::string key = field(questInfo, "key").asString();
+        const std::string threshold = field(conditionInfo, "condition").asString();
+        // Checked again at the moment of paying: a second yes finds the step received.
+        if (data->isQuestCleared(key, threshold) && !data->isQuestItemReceived(key, threshold)) {
+            // One write: the dia and the received flag are saved together or not at all.
+            common::DataManager::Transaction transaction;
+            common::PointManager::setAddPoint(field(conditionInfo, "point").asInt());
+            data->setQuestItemReceived(key, threshold, true);
+        }
+        conditionInfo.clear();
+        if (MainGame* game = battle()) {
+            if (UnderMenu* under = game->getUnderMenu()) under->setQuest();
+            if (TopMenu* top = game->getTopMenu()) top->setDiaLabel();
+        }
+    }
+    hide();
+}
+
+void QuestDialog::onNo(Ref*) {
+    playEffect("cancel");
+    hide();
+}
+
+RefPtr<QuestDialog> QuestDialogCreator::createLayer(int questId) {
+    RefPtr<QuestDialog> dialog =
+        common::readSceneFile<QuestDialog>(QuestDialog::kName, "ccbi/QuestDialog.ccbi");
+    if (!dialog) {
+        log("QuestDialog: the dialog could not be made from ccbi/QuestDialog.ccbi");
+        return nullptr;
+    }
+    dialog->questId = questId;
+    return dialog;
+}

@@ -1,0 +1,175 @@
+// The shop's purchase: the dia are taken first and the item applies only once they are; the
+// spell of criticals ends by an action of the battle layer, so it goes with the battle.
+#include "Dialog/ShopUseDialog.h"
+
+#include "Layer/TopMenu.h"
+#include "Layer/UnderMenu.h"
+#include "Scene/MainGame.h"
+#include "bridge/Ext.h"
+#include "common/CommFunc.h"
+#include "common/DataManager.h"
+#include "common/PointManager.h"
+#include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/InstantActions.h"
+#include "engine/scene/IntervalActions.h"
+
+using namespace engine;
+
+namespace {
+
+const Value& field(const ValueMap& row, const char* key) {
+    auto found = row.find(key);
+    return found == row.end() ? Value::Null : found->second;
+}
+
+}  // namespace
+
+RefPtr<ShopUseDialog> ShopUseDialog::create() {
+    RefPtr<ShopUseDialog> dialog = makeRef<ShopUseDialog>();
+    return dialog->init() ? dialog : nullptr;
+}
+
+bool ShopUseDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
+    return bindMember(name, node, "yesBtn", yesBtn) || bindMember(name, node, "diaLabel", diaLabel) ||
+           bindMember(name, node, "label1", label1) || bindMember(name, node, "label2", label2) ||
+           bindMember(name, node, "itemNameLabel", itemNameLabel) ||
+           bindMember(name, node, "itemThumb", itemThumb);
+}
+
+SceneCallback ShopUseDialog::onResolveControlSelector(Ref*, const std::string& name) {
+    if (name == "onYes") return [this](Ref* sender) { onYes(sender); };
+    if (name == "onNo") return [this](Ref* sender) { onNo(sender); };
+    return {};
+}
+
+void ShopUseDialog::onNodeLoaded(Node*) {
+    checkMember(kName, "yesBtn", yesBtn.get());
+    checkMember(kName, "diaLabel", diaLabel.get());
+    checkMember(kName, "label1", label1.get());
+    checkMember(kName, "label2", label2.get());
+    checkMember(kName, "itemNameLabel", itemNameLabel.get());
+    checkMember(kName, "itemThumb", itemThumb.get());
+}
+
+MainGame* ShopUseDialog::battle() const {
+    if (MainGame* game = getBattle()) return game;
+    return MainGame::getRunning();
+}
+
+void ShopUseDialog::onEnter() {
+    ModalLayer::onEnter();
+    MainGame* game = battle();
+    itemInfo = game ? game->getItemInfo(itemId) : ValueMap();
+    needDia = game ? game->getItemNeedDia(itemId) : 0;
+
+    if (itemThumb) {
+        itemThumb->removeAllChildren();
+        RefPtr<Sprite> thumb = Sprite::createWithSpriteFrameName(field(itemInfo, "thumbPath").asString());
+        thumb->setAnchorPoint(Vec2(0, 0));
+        itemThumb->addChild(thumb);
+    }
+    if (itemNameLabel) {
+        itemNameLabel->setString(field(itemInfo, "name").asString());
+        itemNameLabel->setColor(Color3B::BLACK);
+    }
+    if (label1) {
+        label1->setString(std::to_string(needDia) + "を使って");
+        label1->setColor(Color3B::BLACK);
+    }
+    if (label2) {
+        label2->setString("アイテムを購入しますか？");
+        label2->setColor(Color3B::BLACK);
+    }
+    const int balance = common::PointManager::getPointCount();
+    if (diaLabel) diaLabel->setString(std::to_string(balance));
+    if (balance < needDia && yesBtn) {
+        yesBtn->setEnabled(false);
+        yesBtn->setColor(Color3B::GRAY);
+    }
+}
+
+void ShopUseDialog::onEnterTransitionDidFinish() {
+    ModalLayer::onEnterTransitionDidFinish();
+    if (diaLabel) diaLabel->setScale(0.55f);
+    if (label1) label1->setScale(0.625f);
+    if (label2) label2->setScale(0.625f);
+    if (itemNameLabel) itemNameLabel->setScale(0.675f);
+}
+
+void ShopUseDialog::onYes(Ref*) {
+    playEffect("enter");
+    MainGame* game = battle();
+    if (!game) {
+        hide();
+        return;
+    }
+    const int price = game->getItemNeedDia(itemId);
+    const int balance = common::PointManager::getPointCount();
+    const ValueMap item = game->getItemInfo(itemId);
+    Ext::GoogleAnalytics::trackEvent("Shop", "use", field(item, "name").asString().c_str(), 0);
+    if (balance < price) {
+        hide();
+        return;
+    }
+    const ValueMap part = game->getItemPartInfo(itemId);
+    const std::string key = field(item, "key").asString();
+    // A lasting item whose top level is owned has nothing left to sell: no dia for nothing.
+    if (!common::CommFunc::mapKeyExists(item, "consumable") && !part.empty() &&
+        field(part, "enableStatus").asInt() <= common::DataManager::getInstance()->getShopItemStatus(key)) {
+        engine::log("ShopUseDialog: %s is already bought to its top level", key.c_str());
+        hide();
+        return;
+    }
+    {
+        // One write: the dia taken and a lasting item's level are saved together or not at all.
+        common::DataManager::Transaction transaction;
+        if (!common::PointManager::setUsePoint(price)) {
+            hide();
+            return;
+        }
+        if (TopMenu* top = game->getTopMenu()) top->setDiaLabel();
+        applyItem(*game, key, part);
+    }
+    if (UnderMenu* under = game->getUnderMenu()) under->setShopUseBtn();
+    hide();
+}
+
+void ShopUseDialog::applyItem(MainGame& game, const std::string& key, const ValueMap& part) {
+    if (key == "criticalHit15Second") {
+        log("15病患クリティカルヒット！！！");
+        game.allCritical = true;
+        MainGame* battle = &game;
+        // The layer owns the action, so the end never runs after the battle is gone.
+        game.runAction(
+            Sequence::create(DelayTime::create(field(part, "param").asFloat()), CallFunc::create([battle] {
+                                 battle->allCritical = false;
+                                 log("クリティカルおわり");
+                             })));
+    } else if (key == "coinGet") {
+        const double power = common::DataManager::getInstance()->getPower(1, 1);
+        const double multiplier = static_cast<double>(field(part, "param").asInt());
+        if (TopMenu* top = game.getTopMenu())
+            top->addCoin(common::CommFunc::toUnsigned64(power * multiplier));
+    } else if (key == "skillRecovery") {
+        if (UnderMenu* under = game.getUnderMenu()) under->fullRecoverySkill();
+    } else if (key == "criticalHitProbabilityUp" || key == "pointDowsing") {
+        common::DataManager::getInstance()->setShopItemStatus(key, field(part, "enableStatus").asInt());
+    }
+}
+
+void ShopUseDialog::onNo(Ref*) {
+    playEffect("cancel");
+    hide();
+}
+
+RefPtr<ShopUseDialog> ShopUseDialogCreator::createLayer(int id) {
+    RefPtr<ShopUseDialog> dialog =
+        common::readSceneFile<ShopUseDialog>(ShopUseDialog::kName, "ccbi/ShopUseDialog.ccbi");
+    if (!dialog) {
+        log("ShopUseDialog: the dialog could not be made from ccbi/ShopUseDialog.ccbi");
+        return nullptr;
+    }
+    dialog->itemId = id;
+    return dialog;
+}

@@ -1,0 +1,59 @@
+// The purchase dialog of the shop: the item, its price in dia and the balance; yes takes the dia
+// and applies the item, no closes. Opened on the battle's overlay by the shop page.
+#pragma once
+
+#include <string>
+
+#include "Dialog/ModalLayer.h"
+#include "common/SceneFileOwner.h"
+#include "engine/base/Value.h"
+#include "engine/render/Label.h"
+#include "engine/ui/ControlButton.h"
+
+class ShopUseDialog : public ModalLayer, public common::SceneFileOwner {
+public:
+    static constexpr const char* kName = "ShopUseDialog";
+
+    static engine::RefPtr<ShopUseDialog> create();
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
+    engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
+    void onNodeLoaded(engine::Node* node) override;
+    bool onTouchBegan(engine::Touch* touch) override { return true; }
+
+    void onYes(engine::Ref* sender);
+    void onNo(engine::Ref* sender);
+
+    engine::ControlButton* getYesBtn() const { return yesBtn.get(); }
+    engine::Label* getDiaLabel() const { return diaLabel.get(); }
+    engine::Label* getLabel1() const { return label1.get(); }
+    engine::Label* getLabel2() const { return label2.get(); }
+    engine::Label* getItemNameLabel() const { return itemNameLabel.get(); }
+    engine::Node* getItemThumb() const { return itemThumb.get(); }
+
+    int itemId = 0;
+    engine::ValueMap itemInfo;
+    int needDia = 0;
+
+private:
+    // The battle the dialog is open on, or the running one.
+    MainGame* battle() const;
+    // What one use does, by the item's key; part is the item's part bought now.
+    void applyItem(MainGame& game, const std::string& key, const engine::ValueMap& part);
+
+    engine::RefPtr<engine::ControlButton> yesBtn;
+    engine::RefPtr<engine::Label> diaLabel;
+    engine::RefPtr<engine::Label> label1;
+    engine::RefPtr<engine::Label> label2;
+    engine::RefPtr<engine::Label> itemNameLabel;
+    engine::RefPtr<engine::Node> itemThumb;
+};
+
+class ShopUseDialogCreator {
+public:
+    // The dialog for item id from "ccbi/ShopUseDialog.ccbi", not yet shown; null (logged) when the
+    // file is broken.
+    static engine::RefPtr<ShopUseDialog> createLayer(int id);
+};

@@ -1,0 +1,218 @@
+// The quest page of the under menu: one row per quest showing its first reward not yet taken, the
+// state of that step (share, take the dia, all taken), and the button to the reward dialog.
+#include <string>
+
+#include "Dialog/QuestDialog.h"
+#include "Dialog/ShareDialog.h"
+#include "Layer/UnderMenu.h"
+#include "Scene/MainGame.h"
+#include "common/CommFunc.h"
+#include "common/DataManager.h"
+#include "common/Sounds.h"
+#include "engine/base/Log.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+
+namespace {
+
+constexpr const char* kMenusPlist = "ccbResources/MainGame/menus.plist";
+constexpr const char* kFont = "fonts/main.fnt";
+constexpr const char* kShareKey = "snsShare";
+constexpr int kShareQuestId = 1;
+
+const engine::Value& field(const engine::ValueMap& row, const char* key) {
+    auto found = row.find(key);
+    return found == row.end() ? engine::Value::Null : found->second;
+}
+
+struct RowTexts {
+    std::string description;
+    std::string reward;
+};
+
+RowTexts textsFor(const engine::ValueMap& quest, const engine::ValueMap& condition) {
+    const std::string threshold = std::to_string(field(condition, "condition").asInt());
+    return {common::CommFunc::fillFormat(field(quest, "description").asString(), "%d", threshold),
+            "×" + std::to_string(field(condition, "point").asInt())};
+}
+
+// The texts of the first condition whose reward is still waiting; empty when none is.
+RowTexts firstOpenTexts(const engine::ValueMap& quest) {
+    auto* data = common::DataManager::getInstance();
+    const std::string key = field(quest, "key").asString();
+    for (const engine::Value& value : field(quest, "conditions").asValueVector()) {
+        const engine::ValueMap& condition = value.asValueMap();
+        if (!data->isQuestItemReceived(key, field(condition, "condition").asString()))
+            return textsFor(quest, condition);
+    }
+    return {};
+}
+
+}  // namespace
+
+void UnderMenu::initQuest() {
+    MainGame* game = battle();
+    if (!quest || !game) return;
+    // A second activation builds the page afresh instead of stacking a second list.
+    quest->removeAllChildren();
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
+
+    const int count = static_cast<int>(game->questInfos.size());
+    const engine::Size base = underLayerBase ? underLayerBase->getContentSize() : engine::Size();
+    auto scrollView = engine::ScrollView::create(engine::Size(base.width - 40, base.height - 45));
+    scrollView->setName("scrollView");
+    scrollView->setDirection(engine::ScrollView::Direction::Vertical);
+    scrollView->setBounceEnabled(true);
+    scrollView->setAnchorPoint(engine::Vec2(0, 1));
+    scrollView->setPosition(0, 0);
+    const float width = scrollView->getViewSize().width;
+    scrollView->setInnerContainerSize(engine::Size(width, 100.0f * (count + 1)));
+    quest->addChild(scrollView);
+
+    for (int i = 1; i <= count; ++i) {
+        const engine::ValueMap row = game->getQuestInfo(i);
+        const RowTexts texts = firstOpenTexts(row);
+        const float y = 100.0f * (count + 2 - i);
+
+        auto thumb = engine::Sprite::createWithSpriteFrameName(field(row, "thumbPath").asString());
+        thumb->setAnchorPoint(engine::Vec2(0, 1));
+        thumb->setPosition(0, y);
+        scrollView->addChild(thumb);
+        const float thumbWidth = thumb->getContentSize().width;
+
+        auto button =
+            engine::Button::create("button/bottan_on.png", "", "", engine::Button::TextureResType::Plist);
+        button->setName("quest-btn-" + std::to_string(i));
+        button->setTag(i);
+        button->setAnchorPoint(engine::Vec2(1, 1));
+        button->setPosition(width - 20, y);
+        button->setCallbackName("onQuestGet");
+        button->addTouchEventListener(
+            [this](engine::Ref* sender, engine::Button::TouchEventType type) { onQuestGet(sender, type); });
+        const engine::Size buttonSize = button->getContentSize();
+
+        auto diaBase = engine::Sprite::createWithSpriteFrameName("dia.png");
+        diaBase->setName("diaBase");
+        diaBase->setAnchorPoint(engine::Vec2(0.5f, 0));
+        diaBase->setPosition(buttonSize.width * 0.4f, buttonSize.height * 0.6f);
+        button->addChild(diaBase);
+
+        auto diaGetLabel =
+            engine::Label::createWithBMFont(kFont, "ダイヤを入手", engine::TextHAlignment::Center);
+        diaGetLabel->setName("diaGetLabel");
+        diaGetLabel->setAnchorPoint(engine::Vec2(0.5f, 1));
+        diaGetLabel->setPosition(buttonSize.width / 2, buttonSize.height * 0.4f);
+        diaGetLabel->setScale(0.45f);
+        button->addChild(diaGetLabel);
+        scrollView->addChild(button);
+
+        auto name = engine::Label::createWithBMFont(kFont, field(row, "name").asString());
+        name->setAnchorPoint(engine::Vec2(0, 1));
+        name->setPosition(thumbWidth + 10, y - 5);
+        name->setScale(0.55f);
+        scrollView->addChild(name);
+
+        auto description =
+            engine::Label::createWithBMFont(kFont, texts.description, engine::TextHAlignment::Left, 250);
+        description->setName("description-" + std::to_string(i));
+        description->setAnchorPoint(engine::Vec2(0, 1));
+        description->setPosition(thumbWidth + 10, y - 35);
+        description->setScale(0.35f);
+        description->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Top);
+        scrollView->addChild(description);
+
+        const engine::Size diaSize = diaBase->getContentSize();
+        auto getDiaLabel = engine::Label::createWithBMFont(kFont, texts.reward);
+        getDiaLabel->setName("getDiaLabel");
+        getDiaLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
+        getDiaLabel->setPosition(diaSize.width / 2 + 20, diaSize.height / 2);
+        getDiaLabel->setScale(0.6f);
+        getDiaLabel->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Center);
+        diaBase->addChild(getDiaLabel);
+    }
+}
+
+void UnderMenu::setQuest() {
+    MainGame* game = battle();
+    engine::ScrollView* scrollView =
+        quest ? quest->getChildByName<engine::ScrollView>("scrollView") : nullptr;
+    if (!game || !scrollView) return;
+    auto* data = common::DataManager::getInstance();
+    const int count = static_cast<int>(game->questInfos.size());
+    for (int i = 1; i <= count; ++i) {
+        auto* button = scrollView->getChildByName<engine::Button>("quest-btn-" + std::to_string(i));
+        if (!button) continue;
+        auto* stateLabel = button->getChildByName<engine::Label>("diaGetLabel");
+        auto setState = [&](const char* text, bool enabled) {
+            if (stateLabel) stateLabel->setString(text);
+            setBtnEnable(button, enabled);
+        };
+
+        const engine::ValueMap row = game->getQuestInfo(i);
+        const std::string key = field(row, "key").asString();
+        RowTexts texts;
+        if (common::CommFunc::mapKeyExists(row, "conditions")) {
+            const engine::ValueVector& conditions = field(row, "conditions").asValueVector();
+            for (size_t index = 0; index < conditions.size(); ++index) {
+                const engine::ValueMap& condition = conditions[index].asValueMap();
+                const std::string threshold = field(condition, "condition").asString();
+                texts = textsFor(row, condition);
+
+                // The share quest opens again once its period since the last share has passed.
+                if (key == kShareKey && common::CommFunc::getNowTime() - data->getSnsShareLastTime() >=
+                                            field(condition, "condition").asInt()) {
+                    data->setQuestItemReceived(key, threshold, false);
+                    data->setQuestCleared(key, threshold, false);
+                }
+
+                if (!data->isQuestItemReceived(key, threshold)) {
+                    engine::log("受け取ってない %s %s ", key.c_str(), threshold.c_str());
+                    if (!data->isQuestCleared(key, threshold)) {
+                        engine::log("クリアしてない");
+                        if (key == kShareKey)
+                            setState("シェアする", true);
+                        else
+                            setState("ダイヤを入手", false);
+                    } else {
+                        setState("ダイヤを入手", true);
+                    }
+                    break;
+                }
+                engine::log("受け取り済 %s %s ", key.c_str(), threshold.c_str());
+                if (index + 1 == conditions.size()) setState("ダイヤ入手済", false);
+            }
+        }
+
+        if (auto* label = scrollView->getChildByName<engine::Label>("description-" + std::to_string(i)))
+            label->setString(texts.description);
+        if (engine::Node* diaBase = button->getChildByName("diaBase"))
+            if (auto* label = diaBase->getChildByName<engine::Label>("getDiaLabel"))
+                label->setString(texts.reward);
+    }
+}
+
+void UnderMenu::onQuestGet(engine::Ref* sender, engine::Button::TouchEventType type) {
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (type != engine::Button::TouchEventType::Ended || !node) return;
+    common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
+    const int id = node->getTag();
+    engine::log("UnderMenu::onQuestGet id:%d", id);
+
+    if (id == kShareQuestId) {
+        MainGame* game = battle();
+        const engine::ValueMap row = game ? game->getQuestInfo(kShareQuestId) : engine::ValueMap();
+        const engine::ValueVector& conditions = field(row, "conditions").asValueVector();
+        const bool cleared =
+            !conditions.empty() &&
+            common::DataManager::getInstance()->isQuestCleared(
+                field(row, "key").asString(), field(conditions.front().asValueMap(), "condition").asString());
+        if (!cleared) {
+            if (engine::RefPtr<ShareDialog> dialog = ShareDialogCreator::createLayer()) dialog->show();
+            return;
+        }
+    }
+    if (engine::RefPtr<QuestDialog> dialog = QuestDialogCreator::createLayer(id)) dialog->show();
+}

@@ -1,0 +1,198 @@
+// The shop page of the under menu: one row per shop item with its price in dia, the buttons that
+// open the purchase dialog, and the read-outs of the two lasting items for the settings page.
+#include <string>
+
+#include "Dialog/ShopUseDialog.h"
+#include "Layer/UnderMenu.h"
+#include "Scene/MainGame.h"
+#include "common/CommFunc.h"
+#include "common/DataManager.h"
+#include "common/Sounds.h"
+#include "engine/base/Log.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+
+namespace {
+
+constexpr const char* kMenusPlist = "ccbResources/MainGame/menus.plist";
+constexpr const char* kFont = "fonts/main.fnt";
+constexpr int kCriticalItemId = 4;
+constexpr int kCoinItemId = 5;
+
+const engine::Value& field(const engine::ValueMap& row, const char* key) {
+    auto found = row.find(key);
+    return found == row.end() ? engine::Value::Null : found->second;
+}
+
+std::string priceText(int dia) {
+    return "×" + std::to_string(dia);
+}
+
+// The level dictionary of a lasting item that the player owns now; empty before the first level.
+engine::ValueMap ownedLevel(const engine::ValueMap& item) {
+    const int status = common::DataManager::getInstance()->getShopItemStatus(field(item, "key").asString());
+    for (const engine::Value& level : field(item, "non_consumable").asValueVector()) {
+        const engine::ValueMap& row = level.asValueMap();
+        if (!row.empty() && field(row, "enableStatus").asInt() == status) return row;
+    }
+    return {};
+}
+
+engine::ScrollView* shopScrollView(engine::Node* page) {
+    return page ? page->getChildByName<engine::ScrollView>("scrollView") : nullptr;
+}
+
+}  // namespace
+
+void UnderMenu::initShop() {
+    MainGame* game = battle();
+    if (!shop || !game) return;
+    // A second activation builds the page afresh instead of stacking a second list.
+    shop->removeAllChildren();
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
+
+    const int count = static_cast<int>(game->itemInfos.size());
+    const engine::Size base = underLayerBase ? underLayerBase->getContentSize() : engine::Size();
+    auto scrollView = engine::ScrollView::create(engine::Size(base.width - 40, base.height - 45));
+    scrollView->setName("scrollView");
+    scrollView->setDirection(engine::ScrollView::Direction::Vertical);
+    scrollView->setBounceEnabled(true);
+    scrollView->setAnchorPoint(engine::Vec2(0, 1));
+    scrollView->setPosition(0, 0);
+    const float width = scrollView->getViewSize().width;
+    scrollView->setInnerContainerSize(engine::Size(width, 100.0f * (count + 1)));
+    shop->addChild(scrollView);
+
+    for (int i = 1; i <= count; ++i) {
+        const engine::ValueMap item = game->getItemInfo(i);
+        const float y = 100.0f * (count + 2 - i);
+
+        auto thumb = engine::Sprite::createWithSpriteFrameName(field(item, "thumbPath").asString());
+        thumb->setAnchorPoint(engine::Vec2(0, 1));
+        thumb->setPosition(0, y);
+        scrollView->addChild(thumb);
+        const float thumbWidth = thumb->getContentSize().width;
+
+        auto button =
+            engine::Button::create("button/bottan_on.png", "", "", engine::Button::TextureResType::Plist);
+        button->setName("shop-btn-" + std::to_string(i));
+        button->setTag(i);
+        button->setAnchorPoint(engine::Vec2(1, 1));
+        button->setPosition(width - 20, y);
+        button->setCallbackName("onShopUse");
+        button->addTouchEventListener(
+            [this](engine::Ref* sender, engine::Button::TouchEventType type) { onShopUse(sender, type); });
+        const engine::Size buttonSize = button->getContentSize();
+
+        auto diaBase = engine::Sprite::createWithSpriteFrameName("dia.png");
+        diaBase->setName("diaBase");
+        diaBase->setAnchorPoint(engine::Vec2(0.5f, 0));
+        diaBase->setPosition(buttonSize.width * 0.4f, buttonSize.height * 0.6f);
+        const engine::Size diaSize = diaBase->getContentSize();
+        auto needDiaLabel = engine::Label::createWithBMFont(kFont, "必要な数");
+        needDiaLabel->setName("needDiaLabel");
+        needDiaLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
+        needDiaLabel->setPosition(diaSize.width / 2 + 20, diaSize.height / 2);
+        needDiaLabel->setScale(0.6f);
+        needDiaLabel->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Center);
+        diaBase->addChild(needDiaLabel);
+        button->addChild(diaBase);
+
+        auto diaUseLabel =
+            engine::Label::createWithBMFont(kFont, "ダイヤを使う", engine::TextHAlignment::Center);
+        diaUseLabel->setName("diaUseLabel");
+        diaUseLabel->setAnchorPoint(engine::Vec2(0.5f, 1));
+        diaUseLabel->setPosition(buttonSize.width / 2, buttonSize.height * 0.4f);
+        diaUseLabel->setScale(0.45f);
+        button->addChild(diaUseLabel);
+        scrollView->addChild(button);
+
+        auto name = engine::Label::createWithBMFont(kFont, field(item, "name").asString());
+        name->setAnchorPoint(engine::Vec2(0, 1));
+        name->setPosition(thumbWidth + 10, y - 5);
+        name->setScale(0.55f);
+        scrollView->addChild(name);
+
+        auto description =
+            engine::Label::createWithBMFont(kFont, "説明サンプル", engine::TextHAlignment::Left, 250);
+        description->setName("description-" + std::to_string(i));
+        description->setAnchorPoint(engine::Vec2(0, 1));
+        description->setPosition(thumbWidth + 10, y - 35);
+        description->setScale(0.35f);
+        description->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Top);
+        scrollView->addChild(description);
+    }
+}
+
+void UnderMenu::setShopUseBtn() {
+    MainGame* game = battle();
+    engine::ScrollView* scrollView = shopScrollView(shop.get());
+    if (!game || !scrollView) return;
+    const int count = static_cast<int>(game->itemInfos.size());
+    for (int i = 1; i <= count; ++i) {
+        engine::log("setShopUseBtn::だよね::%d", i);
+        auto* button = scrollView->getChildByName<engine::Button>("shop-btn-" + std::to_string(i));
+        if (!button) continue;
+        const engine::ValueMap item = game->getItemInfo(i);
+        const std::string format = field(item, "description").asString();
+        std::string description;
+        std::string price;
+
+        if (common::CommFunc::mapKeyExists(item, "consumable")) {
+            const engine::ValueMap& part = field(item, "consumable").asValueMap();
+            description = common::CommFunc::fillFormat(format, "%s", field(part, "descText").asString());
+            price = priceText(field(part, "requiredPoint").asInt());
+        } else {
+            const int status =
+                common::DataManager::getInstance()->getShopItemStatus(field(item, "key").asString());
+            const engine::ValueVector& levels = field(item, "non_consumable").asValueVector();
+            for (size_t index = 0; index < levels.size(); ++index) {
+                const engine::ValueMap& level = levels[index].asValueMap();
+                const int enableStatus = field(level, "enableStatus").asInt();
+                if (enableStatus > status + 1) continue;
+                description = common::CommFunc::fillFormat(format, "%s", field(level, "descText").asString());
+                price = priceText(field(level, "requiredPoint").asInt());
+                // The top level, listed first, is owned: nothing is left to buy.
+                if (enableStatus == status && index == 0) {
+                    setBtnEnable(button, false);
+                    if (auto* useLabel = button->getChildByName<engine::Label>("diaUseLabel"))
+                        useLabel->setString("購入済みです");
+                }
+                break;
+            }
+        }
+
+        if (auto* label = scrollView->getChildByName<engine::Label>("description-" + std::to_string(i)))
+            label->setString(description);
+        if (engine::Node* diaBase = button->getChildByName("diaBase"))
+            if (auto* label = diaBase->getChildByName<engine::Label>("needDiaLabel")) label->setString(price);
+    }
+}
+
+void UnderMenu::onShopUse(engine::Ref* sender, engine::Button::TouchEventType type) {
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    if (type != engine::Button::TouchEventType::Ended || !node) return;
+    common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
+    engine::log("UnderMenu::onShopUse id:%d", node->getTag());
+    if (engine::RefPtr<ShopUseDialog> dialog = ShopUseDialogCreator::createLayer(node->getTag()))
+        dialog->show();
+}
+
+int UnderMenu::getCriticalBonus() {
+    MainGame* game = battle();
+    if (!game) return 0;
+    const engine::ValueMap level = ownedLevel(game->getItemInfo(kCriticalItemId));
+    if (level.empty()) return 0;
+    return common::CommFunc::clampToInteger<int>(field(level, "param").asDouble());
+}
+
+std::string UnderMenu::getCoinBonus() {
+    MainGame* game = battle();
+    if (!game) return "0%";
+    const engine::ValueMap level = ownedLevel(game->getItemInfo(kCoinItemId));
+    if (level.empty()) return "0%";
+    return field(level, "descText").asString();
+}

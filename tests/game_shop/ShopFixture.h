@@ -1,0 +1,206 @@
+// A fresh world for the shop and quest pages: the real SQLite store in a temporary folder, the null
+// renderer, silent audio, virtual time with a fixed wall clock, the game's Resources/, the battle
+// scene running, and the host's analytics calls recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Dialog/ModalLayer.h"
+#include "Layer/TopMenu.h"
+#include "Layer/UnderMenu.h"
+#include "Scene/MainGame.h"
+#include "common/DataManager.h"
+#include "common/PointManager.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/audio/SilentAudio.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/host/StaticMethodHost.h"
+#include "engine/render/Label.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/PreferenceStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+
+namespace shoptest {
+
+using namespace engine;
+
+constexpr float kFrame = 1.0f / 60;
+
+// The phone's host receives the analytics; here every call is only recorded.
+class RecordingHost : public StaticMethodHost {
+public:
+    std::optional<HostValue> callStatic(const std::string&, const std::string& name, const std::string&,
+                                        const HostArgs& args) override {
+        calls.push_back({name, args});
+        return std::nullopt;
+    }
+    bool registerNative(const std::string&, const std::string&, const std::string&, NativeMethod) override {
+        return false;
+    }
+    struct Call {
+        std::string name;
+        HostArgs args;
+    };
+    std::vector<Call> calls;
+};
+
+struct Event {
+    std::string category, action, label;
+    bool operator==(const Event&) const = default;
+};
+
+class ShopTest : public ::testing::Test {
+protected:
+    // 2015-03-05 21:00:00 in Tokyo.
+    static constexpr int64_t kNow = 1425556800;
+
+    void SetUp() override {
+        Director::reset();
+        FileUtils::reset();
+        ArmatureDataManager::reset();
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        FileUtils::getInstance()->setSearchPaths({MT_SOURCE_DIR "/Resources"});
+        std::string pattern = (std::filesystem::temp_directory_path() / "mt-shop-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        store_ = PreferenceStore::open((folder_ / "save.db").string());
+        director()->setPreferenceStore(store_);
+        director()->getWallClock().setFixed(kNow);
+        director()->getRandom().seed(20150305);
+        director()->setAudioPlayer(std::make_shared<SilentAudio>());
+        director()->setRenderer(std::make_shared<NullRenderer>());
+        setLogSink([this](const std::string& line) { logLines_.push_back(line); });
+        host_ = std::make_shared<RecordingHost>();
+        StaticMethodHost::install(host_);
+        // As at start-up: the save store reports quest steps through the host.
+        common::DataManager::setAnalyticsSink(
+            [this](const std::string& category, const std::string& action, const std::string& label, int) {
+                storeEvents_.push_back({category, action, label});
+            });
+    }
+
+    void TearDown() override {
+        scene_ = nullptr;
+        game_ = nullptr;
+        Director::reset();
+        common::DataManager::setAnalyticsSink(nullptr);
+        StaticMethodHost::install(nullptr);
+        setLogSink(nullptr);
+        store_.reset();
+        ArmatureDataManager::reset();
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        FileUtils::reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    static Director* director() { return Director::getInstance(); }
+    static common::DataManager& data() { return *common::DataManager::getInstance(); }
+    static int dia() { return common::PointManager::getPointCount(); }
+    static void setDia(int count) { common::PointManager::setAddPoint(count - dia()); }
+
+    // The battle scene as a returning player sees it (no first conversation).
+    void runBattle() {
+        data().addTotalTapCount();
+        scene_ = MainGame::createScene();
+        director()->runWithScene(scene_);
+        director()->mainLoop(0);
+        game_ = dynamic_cast<MainGame*>(scene_->getChildByTag(MainGame::kTag));
+        ASSERT_NE(game_, nullptr);
+        ASSERT_NE(game_->getUnderMenu(), nullptr);
+        // The battle may open a dialog of its own at the start; the tests begin on a clear overlay.
+        game_->getOverlayLayer()->removeAllChildren();
+    }
+
+    UnderMenu& under() { return *game_->getUnderMenu(); }
+    TopMenu& top() { return *game_->getTopMenu(); }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) director()->mainLoop(kFrame);
+    }
+    // Whole frames covering at least seconds.
+    void advance(float seconds) { frames(static_cast<int>(seconds / kFrame + 0.999f)); }
+
+    ScrollView* pageList(int tab) {
+        Node* page = under().getPage(tab);
+        return page ? page->getChildByName<ScrollView>("scrollView") : nullptr;
+    }
+    Button* rowButton(int tab, int id) {
+        const std::string prefix = tab == 2 ? "shop-btn-" : "quest-btn-";
+        ScrollView* list = pageList(tab);
+        return list ? list->getChildByName<Button>(prefix + std::to_string(id)) : nullptr;
+    }
+    std::string rowDescription(int tab, int id) {
+        auto* label = pageList(tab)->getChildByName<Label>("description-" + std::to_string(id));
+        return label ? label->getString() : "<none>";
+    }
+    // The text of a label two levels down a row button ("diaBase" then the price or reward).
+    static std::string buttonText(Button* button, const char* name) {
+        if (auto* label = button->getChildByName<Label>(name)) return label->getString();
+        if (Node* base = button->getChildByName("diaBase"))
+            if (auto* label = base->getChildByName<Label>(name)) return label->getString();
+        return "<none>";
+    }
+    static bool showsFrame(Button* button, const char* frame) {
+        Sprite* normal = button->getNormalRenderer();
+        return normal &&
+               normal->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName(frame));
+    }
+
+    // A tap on a node as a finger makes it, at the centre of its box.
+    void tap(Node* node) {
+        const Size size = node->getContentSize();
+        const Vec2 at = node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+        director()->getEventDispatcher().dispatchTouchBegan(7, at);
+        director()->getEventDispatcher().dispatchTouchEnded(7, at);
+    }
+
+    // The dialog of that type open on the overlay, or null.
+    template <class T>
+    T* openDialog() {
+        for (const auto& child : game_->getOverlayLayer()->getChildren())
+            if (auto* dialog = dynamic_cast<T*>(child.get())) return dialog;
+        return nullptr;
+    }
+    size_t overlayCount() { return game_->getOverlayLayer()->getChildrenCount(); }
+
+    // The host's analytics events of that category.
+    std::vector<Event> hostEvents(const std::string& category) const {
+        std::vector<Event> events;
+        for (const auto& call : host_->calls) {
+            if (call.name != "trackEvent" || call.args.size() < 3) continue;
+            Event event{std::get<std::string>(call.args.at(0)), std::get<std::string>(call.args.at(1)),
+                        std::get<std::string>(call.args.at(2))};
+            if (event.category == category) events.push_back(event);
+        }
+        return events;
+    }
+
+    bool logged(const std::string& text) const {
+        for (const auto& line : logLines_)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    RefPtr<Scene> scene_;
+    RefPtr<MainGame> game_;
+    std::shared_ptr<PreferenceStore> store_;
+    std::shared_ptr<RecordingHost> host_;
+    std::vector<Event> storeEvents_;
+    std::vector<std::string> logLines_;
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace shoptest
