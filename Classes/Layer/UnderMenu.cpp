@@ -265,10 +265,3 @@ void UnderMenu::initStory() {}
 void UnderMenu::setStory() {}
 void UnderMenu::initSetting() {}
 void UnderMenu::setSetting(engine::Ref*) {}
-void UnderMenu::initSkill() {}
-void UnderMenu::setSkillVisible() {}
-void UnderMenu::onSkill(engine::Ref*) {}
-void UnderMenu::fullRecoverySkill() {}
-void UnderMenu::addSpAttackEnemy() {}
-void UnderMenu::setSpAttack() {}
-void UnderMenu::onSpAttack(engine::Ref*) {}

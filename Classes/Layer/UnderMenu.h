@@ -16,6 +16,7 @@
 #include "engine/ui/Menu.h"
 
 class MainGame;
+class Skill;
 
 class UnderMenu : public engine::Layer, public common::SceneFileOwner {
 public:
@@ -73,7 +74,7 @@ public:
     void initSetting();
     void setSetting(engine::Ref* sender);
 
-    // ---- skills and the special attack -----------------------------------------------------------
+    // ---- skills and the special attack (UnderMenuSkill.cpp) -------------------------------------
     void initSkill();
     void setSkillVisible();
     void onSkill(engine::Ref* sender);
@@ -81,6 +82,10 @@ public:
     void addSpAttackEnemy();
     void setSpAttack();
     void onSpAttack(engine::Ref* sender);
+    // The skill on the button of character id, or null.
+    Skill* getSkill(int id) const;
+    engine::ProgressTimer* getSpGauge() const { return spGauge.get(); }
+    // ---- end of the skills -----------------------------------------------------------------------
 
     engine::Sprite* getUnderLayerBase() const { return underLayerBase.get(); }
     engine::Menu* getMenus() const { return menus.get(); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Dialog/CommonDialog.h"
+#include "Layer/SpAttackLayer.h"
 #include "Layer/TopMenu.h"
 #include "Layer/UnderMenu.h"
 #include "bridge/Ext.h"
@@ -155,6 +156,10 @@ void MainGame::onEnter() {
     overlayLayer->setAnchorPoint(engine::Vec2(0, 1));
     overlayLayer->setPosition(0, 0);
     addChild(overlayLayer, kOverlayZOrder, kOverlayTag);
+
+    spAttackLayer = SpAttackLayerCreator::createLayer();
+    spAttackLayer->setVisible(false);
+    damageLayer->addChild(spAttackLayer);
 
     setBgImage();
 }
@@ -390,9 +395,111 @@ bool MainGame::clearedQuest(const char* key, int n) {
 
 // ---- notifications -----------------------------------------------------------------------------
 
-void MainGame::startSkillCallback(engine::Ref*) {}
+// The skill's id is the object's tag; at the start its name carries the skill's parameter.
+void MainGame::startSkillCallback(engine::Ref* object) {
+    auto* node = dynamic_cast<engine::Node*>(object);
+    if (!node) return;
+    const double param = engine::Value(node->getName()).asDouble();
+    auto* director = engine::Director::getInstance();
+    const float x = director->getVisibleSize().width * 0.5f;
+    const float y = getContentSize().height * 0.5f;
+    switch (node->getTag()) {
+        case 1: {
+            const engine::ValueMap row = getCharaInfo(kHeroId);
+            const double power = data().getPower(kHeroId, field(row, "defaultPower").asInt());
+            showDamageSpLabel(static_cast<long double>(param) * power, y, x, 3.0f);
+            break;
+        }
+        case 2:
+            fellowPowerRate = 2.0;
+            tintFellows(engine::Color3B::RED);
+            break;
+        case 3:
+            tintFellows(engine::Color3B::RED);
+            scheduleFellowAttacks(0.5f);
+            break;
+        case 4:
+            showDamageSpLabel(static_cast<long double>(data().getEnemyHp()) * param / 100, y, x, 3.0f);
+            break;
+        case 5:
+            heroDamageRate = 2.0;
+            if (hero) hero->setColor(engine::Color3B::RED);
+            break;
+        case 6:
+            tapCoinTotal = 0;
+            if (topMenu) {
+                topMenu->setSkillCoinLabel("+0");
+                topMenu->setSkillCoinLabelVisible(true);
+            }
+            coinRate = 1.0;
+            tapCoinEnabled = true;
+            break;
+        case 7:
+            criticalRate = 5.0;
+            break;
+        default:
+            break;
+    }
+    if (activeSkillCount == 0 && effectLine) {
+        effectLine->stopAllActions();
+        effectLine->setVisible(true);
+        effectLine->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            engine::ScaleTo::create(0.8f, 1.5f), engine::ScaleTo::create(0.5f, 1.0f))));
+    }
+    ++activeSkillCount;
+}
 
-void MainGame::finishSkillCallback(engine::Ref*) {}
+void MainGame::finishSkillCallback(engine::Ref* object) {
+    auto* node = dynamic_cast<engine::Node*>(object);
+    if (!node) return;
+    switch (node->getTag()) {
+        case 2:
+            fellowPowerRate = 1.0;
+            tintFellows(engine::Color3B::WHITE);
+            break;
+        case 3:
+            tintFellows(engine::Color3B::WHITE);
+            scheduleFellowAttacks(1.0f);
+            break;
+        case 5:
+            heroDamageRate = 1.0;
+            if (hero) hero->setColor(engine::Color3B::WHITE);
+            break;
+        case 6:
+            coinRate = 1.0;
+            if (topMenu) {
+                topMenu->setSkillCoinLabelVisible(false);
+                topMenu->setSkillCoinLabel("0");
+            }
+            tapCoinEnabled = false;
+            if (topMenu) topMenu->addCoin(tapCoinTotal);
+            tapCoinTotal = 0;
+            break;
+        case 7:
+            criticalRate = 1.0;
+            break;
+        default:
+            break;
+    }
+    if (activeSkillCount > 0) --activeSkillCount;
+    if (activeSkillCount == 0 && effectLine) {
+        effectLine->stopAllActions();
+        effectLine->setScale(1.0f);
+        effectLine->setVisible(false);
+    }
+}
+
+void MainGame::tintFellows(const engine::Color3B& color) {
+    if (!fellowsNode) return;
+    for (const auto& fellow : fellowsNode->getChildren()) fellow->setColor(color);
+}
+
+void MainGame::scheduleFellowAttacks(float intervalFactor) {
+    if (!fellowsNode) return;
+    for (const auto& child : fellowsNode->getChildren())
+        if (auto* fellow = dynamic_cast<FellowCharacter*>(child.get()))
+            fellow->scheduleAttack(fellow->getAttackInterval() * intervalFactor);
+}
 
 void MainGame::unityAdsCallBack(engine::Ref*) {}
 

@@ -23,6 +23,7 @@ class TopMenu;
 class UnderMenu;
 class HeroCharacter;
 class EnemyCharacter;
+class SpAttackLayer;
 
 class MainGame : public engine::Layer, public common::SceneFileOwner, public common::BattleRules {
 public:
@@ -82,6 +83,9 @@ public:
     // ---- notifications ------------------------------------------------------------------------
     void startSkillCallback(engine::Ref* object);
     void finishSkillCallback(engine::Ref* object);
+    void tintFellows(const engine::Color3B& color);
+    // Every fellow on the field attacks every "attackInterval" x factor seconds (at least 0.1 s).
+    void scheduleFellowAttacks(float intervalFactor);
     void unityAdsCallBack(engine::Ref* object);
 
     // ---- enemy waves --------------------------------------------------------------------------
@@ -107,6 +111,8 @@ public:
     engine::Node* getEnemiesNode() const { return enemiesNode.get(); }
     engine::Node* getDamageLayer() const { return damageLayer.get(); }
     engine::Node* getOverlayLayer() const { return overlayLayer.get(); }
+    SpAttackLayer* getSpAttackLayer() const { return spAttackLayer.get(); }
+    engine::Node* getEffectLine() const { return effectLine.get(); }
     engine::Sprite* getBgImage() const { return bgImage.get(); }
 
     // ---- state other parts of the battle read and change ----------------------------------------
@@ -139,6 +145,7 @@ private:
     engine::RefPtr<engine::Node> enemiesNode;
     engine::RefPtr<engine::Node> damageLayer;
     engine::RefPtr<engine::Node> overlayLayer;
+    engine::RefPtr<SpAttackLayer> spAttackLayer;
     engine::RefPtr<TopMenu> topMenu;
     engine::RefPtr<UnderMenu> underMenu;
     engine::RefPtr<engine::TouchListener> touchListener;

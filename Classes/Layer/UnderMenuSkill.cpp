@@ -1,0 +1,137 @@
+// The under menu's skill buttons and special attack: a skill in every character's button, which
+// buttons show, firing a skill with its cut-in, and the gauge that kills fill for the party's strike.
+#include <algorithm>
+
+#include "Layer/SkillLayer.h"
+#include "Layer/SpAttackLayer.h"
+#include "Layer/UnderMenu.h"
+#include "Scene/MainGame.h"
+#include "character/Skill.h"
+#include "common/DataManager.h"
+#include "common/Sounds.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+
+namespace {
+
+constexpr const char* kCommonsPlist = "ccbResources/MainGame/commons.plist";
+constexpr const char* kCommonsTexture = "ccbResources/MainGame/commons.png";
+constexpr int kSpAttackKills = 20;
+
+common::DataManager& data() {
+    return *common::DataManager::getInstance();
+}
+
+const engine::Value& field(const engine::ValueMap& row, const char* key) {
+    auto it = row.find(key);
+    return it == row.end() ? engine::Value::Null : it->second;
+}
+
+void playSkillSound() {
+    common::Sounds::playSE(common::Sounds::getSePath("skill").asString().c_str());
+}
+
+Skill* skillOf(engine::Node* button) {
+    return button ? button->getChildByName<Skill>(Skill::kName) : nullptr;
+}
+
+// A button gets its character's skill once, covering the button.
+void addSkill(engine::Node* button, const engine::ValueMap& row) {
+    if (!button || row.empty() || skillOf(button)) return;
+    engine::RefPtr<Skill> skill = Skill::create(row);
+    if (!skill) return;
+    skill->setContentSize(button->getContentSize());
+    button->addChild(skill);
+}
+
+}  // namespace
+
+// ---- skill buttons -----------------------------------------------------------------------------
+
+void UnderMenu::initSkill() {
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kCommonsPlist, kCommonsTexture);
+    MainGame* game = battle();
+    if (!skillCharacters || !game) return;
+    addSkill(skillCharacters->getChildByTag(MainGame::kHeroId), game->getCharaInfo(MainGame::kHeroId));
+    for (const engine::Value& value : game->fellowInfos) {
+        const engine::ValueMap& row = value.asValueMap();
+        addSkill(skillCharacters->getChildByTag(field(row, "id").asInt()), row);
+    }
+    setSkillVisible();
+}
+
+void UnderMenu::setSkillVisible() {
+    if (!skillCharacters) return;
+    const int stage = data().getStage();
+    for (const auto& button : skillCharacters->getChildren()) {
+        Skill* skill = skillOf(button.get());
+        if (!skill) continue;
+        const engine::Value& appearStage = field(skill->getCharaInfo(), "appearStage");
+        if (!appearStage.isNull()) button->setVisible(stage >= appearStage.asInt());
+    }
+}
+
+Skill* UnderMenu::getSkill(int id) const {
+    return skillCharacters ? skillOf(skillCharacters->getChildByTag(id)) : nullptr;
+}
+
+void UnderMenu::onSkill(engine::Ref* sender) {
+    // Skills wait while a page is open over the field.
+    if (underLayerBase && underLayerBase->getTag() != 0) return;
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    Skill* skill = skillOf(button);
+    if (skill && skill->isReady()) {
+        playSkillSound();
+        if (MainGame* game = battle()) {
+            const engine::ValueMap row = game->getCharaInfo(button->getTag());
+            if (engine::Node* layer = game->getDamageLayer())
+                layer->addChild(SkillLayerCreator::createLayer(field(row, "skillLayerImgPath").asString()));
+        }
+        skill->startSkill();
+    }
+    if (tutorialArrowSkill && tutorialArrowSkill->isVisible()) tutorialArrowSkill->setVisible(false);
+}
+
+void UnderMenu::fullRecoverySkill() {
+    if (!skillCharacters) return;
+    for (const auto& button : skillCharacters->getChildren())
+        if (Skill* skill = skillOf(button.get())) skill->fullRecovery();
+}
+
+// ---- the special attack ------------------------------------------------------------------------
+
+void UnderMenu::addSpAttackEnemy() {
+    const int n = data().getSpAttackEnemyCount();
+    if (n > kSpAttackKills - 2 && spAttackBtn) spAttackBtn->setVisible(true);
+    data().setSpAttackEnemyCount(n >= kSpAttackKills ? kSpAttackKills : n + 1);
+    setSpAttack();
+}
+
+void UnderMenu::setSpAttack() {
+    const int n = data().getSpAttackEnemyCount();
+    MainGame* game = battle();
+    const bool fellowOnField =
+        game && game->getFellowsNode() && game->getFellowsNode()->getChildrenCount() > 0;
+    if (spAttackBtn) spAttackBtn->setVisible(n >= kSpAttackKills && fellowOnField);
+    if (spGauge) spGauge->setPercentage(static_cast<float>(n) / kSpAttackKills * 100.0f);
+}
+
+void UnderMenu::onSpAttack(engine::Ref*) {
+    playSkillSound();
+    if (spAttackBtn) spAttackBtn->setVisible(false);
+    data().setSpAttackEnemyCount(0);
+    setSpAttack();
+
+    MainGame* game = battle();
+    if (!game) return;
+    const std::vector<int> ids = game->getFellowIds();
+    if (SpAttackLayer* layer = game->getSpAttackLayer()) layer->show(ids);
+
+    // The whole party strikes: the hero's power twenty times over for each member, the hero included.
+    const auto members = static_cast<long double>(ids.size());
+    const long double damage =
+        static_cast<long double>(data().getPower(MainGame::kHeroId, 1)) * (2 * members + 2) * 10;
+    auto* director = engine::Director::getInstance();
+    game->showDamageSpLabel(damage, director->getWinSize().height * 0.6f,
+                            director->getVisibleSize().width * 0.5f, 3.0f);
+}

@@ -1,0 +1,70 @@
+// One character's skill on its button in the under menu: the effect count-down while it runs, the
+// recovery measured from the stored start time (so it goes on while the game is closed), and the
+// "skill_start" / "skill_finish" notifications the battle applies the effects on.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Value.h"
+#include "engine/render/Label.h"
+#include "engine/render/ProgressTimer.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Node.h"
+
+class Skill : public engine::Node {
+public:
+    static constexpr const char* kName = "Skill";
+    static constexpr const char* kInvocationKey = "Skill::updateInvocation";
+    static constexpr const char* kRecoveryKey = "Skill::updateRecovery";
+    static constexpr float kInvocationTick = 0.1f;
+    static constexpr float kRecoveryTick = 1.0f;
+
+    static engine::RefPtr<Skill> create(const engine::ValueMap& row);
+    // The save key holding when the skill with this id was last fired.
+    static std::string recoveryKey(int id);
+
+    bool initWithRow(const engine::ValueMap& row);
+    void onEnter() override;
+    void onExit() override;
+
+    void startSkill();
+    void updateInvocation(float dt);
+    void startRecovery();
+    void updateRecovery(float dt);
+    void fullRecovery();
+    engine::ValueMap getCurrentEvoInfo() const;
+
+    int getId() const { return id; }
+    const engine::ValueMap& getCharaInfo() const { return row; }
+    int getRecoveryTime() const { return recoveryTime; }
+    bool isReady() const { return ready; }
+    // The effect is counting down.
+    bool isInvoking() const { return isScheduled(kInvocationKey); }
+    float getEffectTimeLeft() const { return effectTimeLeft; }
+    engine::Sprite* getInvocationImg() const { return invocationImg.get(); }
+    engine::Label* getTimeLabel() const { return timeLabel.get(); }
+    engine::Sprite* getGaugeFrame() const { return gaugeFrame.get(); }
+    engine::ProgressTimer* getGauge() const { return gauge.get(); }
+
+private:
+    void createParts();
+    // Seconds since the stored start time, either way round (a clock set back still counts).
+    int64_t secondsSinceStart() const;
+    // The count-down, the gauge and the button's colour for that many seconds of recovery.
+    void showRecovery(int64_t elapsed);
+    // The effect's count-down and gauge; running also shows them in the effect's colours.
+    void showInvocation(bool running);
+    double effectDuration() const;
+    void post(const std::string& name, const std::string& param) const;
+
+    int id = 0;
+    engine::ValueMap row;
+    int recoveryTime = 0;
+    bool ready = false;
+    float effectTimeLeft = 0;
+    engine::RefPtr<engine::Sprite> invocationImg;
+    engine::RefPtr<engine::Label> timeLabel;
+    engine::RefPtr<engine::Sprite> gaugeFrame;
+    engine::RefPtr<engine::ProgressTimer> gauge;
+};
