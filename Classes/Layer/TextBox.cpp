@@ -5,6 +5,8 @@
 #include <charconv>
 
 #include "Dialog/CharacterDetailDialog.h"
+#include "Scene/Ending.h"
+#include "engine/scene/Director.h"
 #include "Dialog/CommonDialog.h"
 #include "Layer/UnderMenu.h"
 #include "Scene/MainGame.h"
@@ -382,7 +384,7 @@ void TextBox::runFollowUp() {
             battle->showBossAlert(2);
             break;
         case kPurposeEnding:
-            log("TextBox: the ending scene is not available; the battle goes on");
+            engine::Director::getInstance()->replaceScene(Ending::createScene(true));
             break;
         default:
             break;

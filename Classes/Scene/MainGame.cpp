@@ -8,6 +8,7 @@
 #include "Layer/SpAttackLayer.h"
 #include "Layer/TopMenu.h"
 #include "Layer/UnderMenu.h"
+#include "bridge/AdManager.h"
 #include "bridge/Ext.h"
 #include "bridge/NativeEntryPoints.h"
 #include "character/EnemyCharacter.h"
@@ -501,7 +502,11 @@ void MainGame::scheduleFellowAttacks(float intervalFactor) {
             fellow->scheduleAttack(fellow->getAttackInterval() * intervalFactor);
 }
 
-void MainGame::unityAdsCallBack(engine::Ref*) {}
+void MainGame::unityAdsCallBack(engine::Ref*) {
+    if (!Ads::AdManager::payVideoReward()) return;  // a stray or repeated report pays nothing
+    if (topMenu) topMenu->setDiaLabel(nullptr);
+    scheduleOnce([this](float dt) { showCommonDialog(dt); }, 0.3f, "MainGame::videoReward");
+}
 
 float MainGame::screenHeight() const {
     return engine::Director::getInstance()->getWinSize().height;

@@ -87,6 +87,7 @@ public:
     // Every fellow on the field attacks every "attackInterval" x factor seconds (at least 0.1 s).
     void scheduleFellowAttacks(float intervalFactor);
     void unityAdsCallBack(engine::Ref* object);
+    void offerRewardVideo();
 
     // ---- enemy waves --------------------------------------------------------------------------
     void createEnemies();

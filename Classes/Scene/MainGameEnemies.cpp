@@ -3,9 +3,12 @@
 #include <string>
 
 #include "Layer/TopMenu.h"
+#include "Dialog/VideoDialog.h"
 #include "Layer/UnderMenu.h"
 #include "Scene/MainGame.h"
+#include "bridge/AdManager.h"
 #include "bridge/Ext.h"
+#include "bridge/MyUnityAds.h"
 #include "character/EnemyCharacter.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
@@ -125,11 +128,23 @@ void MainGame::afterDeath() {
         }
     }
     if (!boss && data().getTotalKillCount() == 3) showTutorialDialog("tutorial_3");
+    if (!boss) offerRewardVideo();
     if (lastBossIndex != 0) return;
     if (data().getStageEnemyKillCount() == 9)
         appearanceBoss();
     else
         createEnemies();
+}
+
+// After a normal kill from stage 6 on, now and then: a video for a dia (never right before the boss).
+void MainGame::offerRewardVideo() {
+    if (data().getStage() < 6 || data().getStageEnemyKillCount() == 9) return;
+    if (!common::CommFunc::execProbability(Ads::AdManager::getFrequency(Ads::AdManager::kMovieEnemyKill))) return;
+    if (!overlayLayer || overlayLayer->getChildByName(VideoDialog::kName) || !MyUnityAds::canShowVideo()) return;
+    if (engine::RefPtr<VideoDialog> dialog = VideoDialogCreator::createLayer()) {
+        dialog->setName(VideoDialog::kName);
+        dialog->show();
+    }
 }
 
 void MainGame::nextStage() {

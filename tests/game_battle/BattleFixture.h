@@ -128,8 +128,6 @@ protected:
     std::shared_ptr<SilentAudio> audio_;
     std::shared_ptr<PreferenceStore> store_;
     std::vector<std::string> logLines_;
-
-private:
     std::filesystem::path folder_;
 };
 

@@ -4,6 +4,7 @@
 #include "Dialog/CharacterDetailDialog.h"
 #include "DialogFixture.h"
 #include "Layer/TextBox.h"
+#include "Scene/Ending.h"
 #include "Layer/TopMenu.h"
 #include "common/Sounds.h"
 
@@ -76,11 +77,13 @@ TEST_F(ConversationTest, ClosingRunsThePurposeFollowUpOnTheBattle) {
     EXPECT_EQ(audio_->currentMusic(), music("bgm_lastboss"));
     top->stopBossTimer();
 
-    // The ending is not there to go to: the battle goes on.
+    // After the last final boss: the ending scene takes over at the next frame.
     box = open("chapter10_boss_after_3", true, TextBox::kPurposeEnding);
     box->hide();
-    EXPECT_TRUE(logged("the ending scene is not available"));
-    EXPECT_EQ(audio_->currentMusic(), music("bgm_game"));
+    Director::getInstance()->mainLoop(1.0f / 60);
+    Scene* running = Director::getInstance()->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_NE(dynamic_cast<Ending*>(running->getChildByTag(2)), nullptr);
 }
 
 TEST_F(ConversationTest, AStageStartStoryBringsItsFellowOnlyWhenItIsNotAReplay) {
