@@ -63,7 +63,10 @@ TEST_F(SkillRecoveryTest, CountDownMeasuresFromTheMomentOfFiring) {
         EXPECT_TRUE(hero().getGaugeFrame()->isVisible());
         EXPECT_NEAR(hero().getGauge()->getPercentage(), c.gauge, 0.01);
         EXPECT_EQ(heroButton().getColor(), Color3B(166, 166, 166));
-        EXPECT_EQ(heroButton().getDisplayedColor(), Color3B(166, 166, 166));
+        auto* button = dynamic_cast<ControlButton*>(&heroButton());
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getBackgroundSprite()->getDisplayedColor(), Color3B(166, 166, 166)) << "drawn grey";
+        EXPECT_EQ(hero().getTimeLabel()->getDisplayedColor(), Color3B::WHITE) << "the count-down is not";
     }
 }
 
