@@ -9,6 +9,7 @@
 #include "Scene/MainGame.h"
 #include "Scene/SplashScene.h"
 #include "SimFunc.h"
+#include "bridge/AdManager.h"
 #include "bridge/AdTarn.h"
 #include "bridge/Ext.h"
 #include "bridge/GrowthPush.h"
@@ -17,6 +18,7 @@
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/store/PreferenceStore.h"
 
 using growthpush::GrowthPush;
 
@@ -42,6 +44,7 @@ void GameApplication::applicationDidFinishLaunching() {
         [](const std::string& category, const std::string& action, const std::string& label, int value) {
             Ext::GoogleAnalytics::trackEvent(category.c_str(), action.c_str(), label.c_str(), value);
         });
+    Ads::AdManager::connectReleaseStatus();
 
     // The host has made the view and set its size in pixels before calling.
     const engine::Size frame = director->getFrameSize();
@@ -60,8 +63,11 @@ void GameApplication::applicationDidFinishLaunching() {
 }
 
 void GameApplication::applicationDidEnterBackground() {
-    engine::Director::getInstance()->pause();
+    engine::Director* director = engine::Director::getInstance();
+    director->pause();
     SimFunc::setLocalNotification();
+    // A game in the background may be closed at any time: make every save durable now.
+    if (engine::PreferenceStore* store = director->getPreferenceStore()) store->checkpoint();
 }
 
 void GameApplication::applicationWillEnterForeground() {
