@@ -104,6 +104,11 @@ private:
     // One level-up or evolution of id, paid with coins or (already taken) dia.
     void strengthenCharacter(int id, bool paidWithDia);
     // ---- end of the strengthening page ----------------------------------------------------------
+    // ---- the shop and quest pages (UnderMenuShop.cpp) -------------------------------------------
+    // Room to leave below the rows of a page's list of viewHeight, so its last row can be
+    // scrolled clear of the tab bar that covers the open panel's lower part.
+    float roomBelowRows(const engine::Node* page, float viewHeight) const;
+    // ---- end of the shop and quest pages --------------------------------------------------------
 
     engine::RefPtr<engine::Sprite> spGaugeFrame;
     engine::RefPtr<engine::ControlButton> spAttackBtn;

@@ -22,6 +22,10 @@ constexpr const char* kMenusPlist = "ccbResources/MainGame/menus.plist";
 constexpr const char* kFont = "fonts/main.fnt";
 constexpr const char* kShareKey = "snsShare";
 constexpr int kShareQuestId = 1;
+constexpr float kRowPitch = 100.0f;
+constexpr float kDescriptionScale = 0.35f;
+// The description wraps at 250 points on the screen, between the picture and the button.
+constexpr float kDescriptionWidth = 250.0f / kDescriptionScale;
 
 const engine::Value& field(const engine::ValueMap& row, const char* key) {
     auto found = row.find(key);
@@ -69,13 +73,14 @@ void UnderMenu::initQuest() {
     scrollView->setAnchorPoint(engine::Vec2(0, 1));
     scrollView->setPosition(0, 0);
     const float width = scrollView->getViewSize().width;
-    scrollView->setInnerContainerSize(engine::Size(width, 100.0f * (count + 1)));
+    const float below = roomBelowRows(quest.get(), scrollView->getViewSize().height);
+    scrollView->setInnerContainerSize(engine::Size(width, below + kRowPitch * (count + 1)));
     quest->addChild(scrollView);
 
     for (int i = 1; i <= count; ++i) {
         const engine::ValueMap row = game->getQuestInfo(i);
         const RowTexts texts = firstOpenTexts(row);
-        const float y = 100.0f * (count + 2 - i);
+        const float y = below + kRowPitch * (count + 2 - i);
 
         auto thumb = engine::Sprite::createWithSpriteFrameName(field(row, "thumbPath").asString());
         thumb->setAnchorPoint(engine::Vec2(0, 1));
@@ -115,12 +120,12 @@ void UnderMenu::initQuest() {
         name->setScale(0.55f);
         scrollView->addChild(name);
 
-        auto description =
-            engine::Label::createWithBMFont(kFont, texts.description, engine::TextHAlignment::Left, 250);
+        auto description = engine::Label::createWithBMFont(kFont, texts.description,
+                                                           engine::TextHAlignment::Left, kDescriptionWidth);
         description->setName("description-" + std::to_string(i));
         description->setAnchorPoint(engine::Vec2(0, 1));
         description->setPosition(thumbWidth + 10, y - 35);
-        description->setScale(0.35f);
+        description->setScale(kDescriptionScale);
         description->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Top);
         scrollView->addChild(description);
 

@@ -1,5 +1,6 @@
 // The shop page of the under menu: one row per shop item with its price in dia, the buttons that
 // open the purchase dialog, and the read-outs of the two lasting items for the settings page.
+#include <algorithm>
 #include <string>
 
 #include "Dialog/ShopUseDialog.h"
@@ -21,6 +22,10 @@ constexpr const char* kMenusPlist = "ccbResources/MainGame/menus.plist";
 constexpr const char* kFont = "fonts/main.fnt";
 constexpr int kCriticalItemId = 4;
 constexpr int kCoinItemId = 5;
+constexpr float kRowPitch = 100.0f;
+constexpr float kDescriptionScale = 0.35f;
+// The description wraps at 250 points on the screen, between the picture and the button.
+constexpr float kDescriptionWidth = 250.0f / kDescriptionScale;
 
 const engine::Value& field(const engine::ValueMap& row, const char* key) {
     auto found = row.find(key);
@@ -63,12 +68,13 @@ void UnderMenu::initShop() {
     scrollView->setAnchorPoint(engine::Vec2(0, 1));
     scrollView->setPosition(0, 0);
     const float width = scrollView->getViewSize().width;
-    scrollView->setInnerContainerSize(engine::Size(width, 100.0f * (count + 1)));
+    const float below = roomBelowRows(shop.get(), scrollView->getViewSize().height);
+    scrollView->setInnerContainerSize(engine::Size(width, below + kRowPitch * (count + 1)));
     shop->addChild(scrollView);
 
     for (int i = 1; i <= count; ++i) {
         const engine::ValueMap item = game->getItemInfo(i);
-        const float y = 100.0f * (count + 2 - i);
+        const float y = below + kRowPitch * (count + 2 - i);
 
         auto thumb = engine::Sprite::createWithSpriteFrameName(field(item, "thumbPath").asString());
         thumb->setAnchorPoint(engine::Vec2(0, 1));
@@ -116,15 +122,31 @@ void UnderMenu::initShop() {
         name->setScale(0.55f);
         scrollView->addChild(name);
 
-        auto description =
-            engine::Label::createWithBMFont(kFont, "説明サンプル", engine::TextHAlignment::Left, 250);
+        auto description = engine::Label::createWithBMFont(kFont, "説明サンプル",
+                                                           engine::TextHAlignment::Left, kDescriptionWidth);
         description->setName("description-" + std::to_string(i));
         description->setAnchorPoint(engine::Vec2(0, 1));
         description->setPosition(thumbWidth + 10, y - 35);
-        description->setScale(0.35f);
+        description->setScale(kDescriptionScale);
         description->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Top);
         scrollView->addChild(description);
     }
+}
+
+float UnderMenu::roomBelowRows(const engine::Node* page, float viewHeight) const {
+    if (!page || !menus || !underLayerBase) return 0;
+    float tabTop = 0;
+    for (const auto& item : menus->getChildren())
+        tabTop =
+            std::max(tabTop, item->convertToWorldSpace(engine::Vec2(0, item->getContentSize().height)).y);
+    // Where the list's window ends on the screen once the panel is open.
+    const float panelBottom =
+        convertToWorldSpace(engine::Vec2(0, openY() - underLayerBase->getContentSize().height *
+                                                          underLayerBase->getAnchorPoint().y))
+            .y;
+    const float windowBottom = panelBottom + page->getPositionY() - viewHeight;
+    // The spare row below the last one already gives a row's height.
+    return std::max(0.0f, tabTop - windowBottom - kRowPitch);
 }
 
 void UnderMenu::setShopUseBtn() {
