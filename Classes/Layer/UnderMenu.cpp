@@ -261,7 +261,3 @@ void UnderMenu::setFellowPowerLabel() {
 
 // ---- pages, skills and the special attack: their own pages fill these ------------------------------
 
-void UnderMenu::initStory() {}
-void UnderMenu::setStory() {}
-void UnderMenu::initSetting() {}
-void UnderMenu::setSetting(engine::Ref*) {}

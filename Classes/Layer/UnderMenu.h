@@ -69,10 +69,20 @@ public:
     // ---- the quest page (UnderMenuQuest.cpp) ---------------------------------------------------
     void onQuestGet(engine::Ref* sender, engine::Button::TouchEventType type);
     // ---- end of the quest page -----------------------------------------------------------------
+    // ---- the story page (UnderMenuStory.cpp) ---------------------------------------------------
     void initStory();
     void setStory();
+    void onStory(engine::Ref* sender, engine::Button::TouchEventType type);
+    // How much of the bottom of a page's list window (hanging from the page's origin, viewHeight
+    // tall) the tab bar covers once the panel is open; the story and settings pages leave that
+    // much room below their content so all of it can be scrolled into sight.
+    float pageWindowUnderTabs(const engine::Node* page, float viewHeight) const;
+    // ---- end of the story page -----------------------------------------------------------------
+    // ---- the settings page (UnderMenuSetting.cpp) -----------------------------------------------
     void initSetting();
     void setSetting(engine::Ref* sender);
+    void onSetting(engine::Ref* sender, engine::Button::TouchEventType type);
+    // ---- end of the settings page --------------------------------------------------------------
 
     // ---- skills and the special attack (UnderMenuSkill.cpp) -------------------------------------
     void initSkill();

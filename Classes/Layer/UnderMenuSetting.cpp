@@ -1,0 +1,192 @@
+// The settings page of the under menu: the music, effects and notification switches, which act at
+// once and are kept in the save, and the player's lifetime statistics.
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "Layer/UnderMenu.h"
+#include "bridge/Ext.h"
+#include "common/CommFunc.h"
+#include "common/DataManager.h"
+#include "common/Sounds.h"
+#include "engine/base/Log.h"
+#include "engine/render/Label.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/ui/ScrollView.h"
+
+using engine::Button;
+using engine::Label;
+using engine::ScrollView;
+using engine::Vec2;
+
+namespace {
+
+constexpr const char* kMenusPlist = "ccbResources/MainGame/menus.plist";
+constexpr const char* kFont = "fonts/main.fnt";
+constexpr const char* kScrollViewName = "scrollView";
+constexpr const char* kOnPicture = "setting/on_dialog.png";
+constexpr const char* kOffPicture = "setting/off_dialog.png";
+constexpr const char* kBgmSwitch = "BGM";
+constexpr const char* kSeSwitch = "SE";
+constexpr const char* kNotificationSwitch = "NOTIFICATION";
+// The two daily reminders scheduled when the game goes to the background.
+constexpr int kNotificationIds[] = {1, 2};
+
+constexpr float kInnerWidth = 540.0f;
+// The statistics rows' spacing; at full scroll the lowest row sits this far above the tab bar.
+constexpr float kStatisticsPitch = 33.0f;
+constexpr float kSwitchCaptionScale = 0.75f;
+constexpr float kStatisticsScale = 0.7f;
+
+struct Switch {
+    const char* caption;
+    Vec2 captionPosition;
+    const char* name;
+    Vec2 position;
+};
+constexpr Switch kSwitches[] = {
+    {"BGM", {15, 335}, kBgmSwitch, {140, 330}},
+    {"効果音", {200, 335}, kSeSwitch, {340, 330}},
+    {"通知", {415, 335}, kNotificationSwitch, {530, 330}},
+};
+
+struct Statistic {
+    float y;
+    const char* caption;
+    const char* labelName;
+};
+constexpr Statistic kStatistics[] = {
+    {260, "ギアノイド撃破数", "totalKillLabel"},
+    {227, "累計獲得コイン数", "totalCoinLabel"},
+    {194, "累計タップ数", "totalTapLabel"},
+    {161, "合計進化数", "totalEvolLabel"},
+    {128, "クリティカルボーナス", "criticalBonusLabel"},
+    {95, "コインボーナス", "coinBonusLabel"},
+};
+
+common::DataManager& data() {
+    return *common::DataManager::getInstance();
+}
+
+bool isSwitchedOn(const std::string& name) {
+    if (name == kBgmSwitch) return data().isBgmEnable();
+    if (name == kSeSwitch) return data().isSeEnable();
+    if (name == kNotificationSwitch) return data().isNotificationEnable();
+    return false;
+}
+
+void showSwitch(Button& button, bool on) {
+    button.loadTextureNormal(on ? kOnPicture : kOffPicture, Button::TextureResType::Plist);
+}
+
+}  // namespace
+
+void UnderMenu::initSetting() {
+    if (!setting || !underLayerBase) return;
+    // Built once per menu, even if the menu enters the scene again.
+    if (setting->getChildByName(kScrollViewName)) return;
+
+    // The switch pictures are frames of the menus atlas.
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
+    const engine::Size base = underLayerBase->getContentSize();
+    const float viewHeight = base.height - 45;
+    // Everything is raised by what the tab bar covers of the window (less the room the lowest
+    // row already has), so the last statistics can be scrolled clear of the tabs.
+    const float lowestY = kStatistics[std::size(kStatistics) - 1].y;
+    const float below =
+        std::max(0.0f, pageWindowUnderTabs(setting.get(), viewHeight) - lowestY + kStatisticsPitch);
+
+    auto scroll = ScrollView::create();
+    scroll->setContentSize(engine::Size(base.width - 40, viewHeight));
+    scroll->setInnerContainerSize(engine::Size(kInnerWidth, base.height + 80 + below));
+    scroll->setPosition(0, 0);
+    scroll->setAnchorPoint(Vec2(0, 1));
+    scroll->setBounceEnabled(true);
+    scroll->setDirection(ScrollView::Direction::Vertical);
+    scroll->setName(kScrollViewName);
+    setting->addChild(scroll);
+
+    for (const Switch& entry : kSwitches) {
+        auto caption = Label::createWithBMFont(kFont, entry.caption);
+        caption->setPosition(entry.captionPosition + Vec2(0, below));
+        caption->setScale(kSwitchCaptionScale);
+        caption->setAnchorPoint(Vec2(0, 0.5f));
+        scroll->addChild(caption);
+
+        auto button = Button::create();
+        button->setName(entry.name);
+        showSwitch(*button, isSwitchedOn(entry.name));
+        button->setPosition(entry.position + Vec2(0, below));
+        button->addTouchEventListener(
+            [this](engine::Ref* sender, Button::TouchEventType type) { onSetting(sender, type); });
+        button->setCallbackName("onSetting");
+        scroll->addChild(button);
+    }
+
+    for (const Statistic& row : kStatistics) {
+        auto caption = Label::createWithBMFont(kFont, row.caption);
+        caption->setPosition(10, below + row.y);
+        caption->setAnchorPoint(Vec2(0, 0.5f));
+        caption->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Top);
+        caption->setScale(kStatisticsScale);
+        scroll->addChild(caption);
+
+        auto value = Label::createWithBMFont(kFont, "");
+        value->setName(row.labelName);
+        value->setPosition(kInnerWidth, below + row.y);
+        value->setAnchorPoint(Vec2(1, 0.5f));
+        value->setAlignment(engine::TextHAlignment::Right, engine::TextVAlignment::Top);
+        value->setScale(kStatisticsScale);
+        scroll->addChild(value);
+    }
+    // The content sits at the container's foot: open the page on it.
+    scroll->jumpToBottom();
+    setSetting(nullptr);
+}
+
+void UnderMenu::setSetting(engine::Ref*) {
+    if (!setting) return;
+    auto* scroll = setting->getChildByName<ScrollView>(kScrollViewName);
+    if (!scroll) return;
+
+    using common::CommFunc;
+    const std::string values[] = {
+        CommFunc::numberFormat(data().getTotalKillCount(), "体"),
+        CommFunc::numberFormat(data().getTotalCoinCount(), "コイン"),
+        CommFunc::numberFormat(data().getTotalTapCount(), "回"),
+        CommFunc::numberFormat(data().getTotalEvolutionCount(), "回"),
+        CommFunc::numberFormat(getCriticalBonus(), "%"),
+        getCoinBonus(),
+    };
+    static_assert(std::size(values) == std::size(kStatistics));
+    for (size_t i = 0; i < std::size(kStatistics); ++i)
+        if (auto* label = scroll->getChildByName<Label>(kStatistics[i].labelName))
+            label->setString(values[i]);
+}
+
+void UnderMenu::onSetting(engine::Ref* sender, Button::TouchEventType type) {
+    if (type != Button::TouchEventType::Ended) return;
+    auto* button = dynamic_cast<Button*>(sender);
+    if (!button) return;
+    common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
+
+    const std::string& name = button->getName();
+    const bool wasOn = isSwitchedOn(name);
+    if (name == kBgmSwitch) {
+        data().setBgmEnable(!wasOn);
+        if (wasOn)
+            common::Sounds::stopBgm();
+        else
+            common::Sounds::playBgm(common::Sounds::getBgmPath("bgm_game").asString().c_str(), true);
+    } else if (name == kSeSwitch) {
+        data().setSeEnable(!wasOn);
+    } else if (name == kNotificationSwitch) {
+        data().setNotificationEnable(!wasOn);
+        // Switching on schedules nothing: the reminders are set when the game goes to the background.
+        if (wasOn)
+            for (int id : kNotificationIds) Ext::LocalNotification::cancel(id);
+    } else {
+        return;
+    }
+    showSwitch(*button, !wasOn);
+}
