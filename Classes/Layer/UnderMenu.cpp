@@ -170,6 +170,10 @@ void UnderMenu::onMenu(engine::Ref* sender) {
             if (tutorialArrowStrength && tutorialArrowStrength->isVisible())
                 tutorialArrowStrength->setVisible(false);
             break;
+        case 4:
+            // A beaten chapter boss unlocks the next chapter's opening after the page was last drawn.
+            setStory();
+            break;
         default:
             break;
     }
