@@ -3,11 +3,6 @@
 // scene, and the desktop host behind a call recorder so every share and opened page can be checked.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,54 +12,26 @@
 #include "bridge/Settings.h"
 #include "common/DataManager.h"
 #include "common/Sounds.h"
-#include "engine/armature/ArmatureDataManager.h"
-#include "engine/audio/SilentAudio.h"
-#include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/host/StaticMethodHost.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
-#include "engine/store/PreferenceStore.h"
 #include "engine/ui/ControlButton.h"
 #include "host/desktop/DesktopHostServices.h"
 #include "host/desktop/HostCallRecorder.h"
+#include "tests/support/GameWorld.h"
 
 namespace detailtest {
 
 using namespace engine;
-
-constexpr float kFrame = 1.0f / 60;
+using testsupport::kFrame;
 constexpr const char* kHostClass = "org/miketroopers/host/HostBridge";
 constexpr const char* kIosLink = "https://example.com/mt/ios";
 constexpr const char* kAndroidLink = "https://example.com/mt/android?ref=100%";
 
-class DetailTest : public ::testing::Test {
+class DetailTest : public testsupport::GameWorld {
 protected:
-    // 2015-03-05 21:00:00 in Tokyo.
-    static constexpr int64_t kNow = 1425556800;
-
     void SetUp() override {
-        Director::reset();
-        FileUtils::reset();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        ArmatureDataManager::reset();
         AdTarn::reset();
-        FileUtils::getInstance()->setSearchPaths({MT_SOURCE_DIR "/Resources"});
-        std::string pattern = (std::filesystem::temp_directory_path() / "mt-detail-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        ASSERT_NO_FATAL_FAILURE(startWorld("detail", {MT_SOURCE_DIR "/Resources"}));
         FileUtils::getInstance()->setWritablePath(folder_.string());
-        store_ = PreferenceStore::open((folder_ / "save.db").string());
-        director()->setPreferenceStore(store_);
-        director()->getWallClock().setFixed(kNow);
-        director()->getRandom().seed(20150305);
-        audio_ = std::make_shared<SilentAudio>();
-        director()->setAudioPlayer(audio_);
-        director()->setRenderer(std::make_shared<NullRenderer>());
-        setLogSink([this](const std::string& line) { logLines_.push_back(line); });
 
         bridge::Settings& settings = bridge::Settings::getInstance();
         settings.reset();
@@ -88,24 +55,17 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure() || std::getenv("MT_TEST_LOG"))
-            for (const auto& line : logLines_) std::fprintf(stderr, "log: %s\n", line.c_str());
+        printLogOnFailure();
         scene_ = nullptr;
         Director::reset();
         StaticMethodHost::install(nullptr);
         recorder_.reset();
         services_.reset();
-        setLogSink(nullptr);
-        store_.reset();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        ArmatureDataManager::reset();
         AdTarn::reset();
         bridge::Settings::getInstance().reset();
-        FileUtils::reset();
-        std::filesystem::remove_all(folder_);
+        stopWorld();
     }
 
-    static Director* director() { return Director::getInstance(); }
     static common::DataManager* data() { return common::DataManager::getInstance(); }
 
     // The real battle scene, its tutorial start skipped (the player has tapped before).
@@ -125,35 +85,6 @@ protected:
         runBattle();
     }
 
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) director()->mainLoop(kFrame);
-    }
-    void advance(float seconds) { frames(static_cast<int>(seconds / kFrame + 0.999f)); }
-
-    void tap(Vec2 point) {
-        director()->getEventDispatcher().dispatchTouchBegan(1, point);
-        director()->getEventDispatcher().dispatchTouchEnded(1, point);
-    }
-    void tapNode(Node* node) {
-        ASSERT_NE(node, nullptr);
-        const Size& size = node->getContentSize();
-        tap(node->convertToWorldSpace(Vec2(size.width * 0.5f, size.height * 0.5f)));
-    }
-    // The first button under root with that scene-file callback (and tag, when one is given).
-    static ControlButton* findButton(Node* root, const std::string& callback, int tag = -1) {
-        if (auto* button = dynamic_cast<ControlButton*>(root);
-            button && button->getCallbackName() == callback && (tag < 0 || button->getTag() == tag))
-            return button;
-        for (auto& child : root->getChildren())
-            if (ControlButton* found = findButton(child.get(), callback, tag)) return found;
-        return nullptr;
-    }
-    void press(Node* dialog, const std::string& callback, int tag = -1) {
-        ControlButton* button = findButton(dialog, callback, tag);
-        ASSERT_NE(button, nullptr) << callback << " " << tag;
-        tapNode(button);
-    }
-
     // The top dialog on the overlay as T, or null.
     template <class T>
     T* topDialog() const {
@@ -162,10 +93,7 @@ protected:
     }
     template <class T>
     size_t countDialogs() const {
-        size_t count = 0;
-        for (auto& child : overlay_->getChildren())
-            if (dynamic_cast<T*>(child.get())) ++count;
-        return count;
+        return childrenOf<T>(overlay_).size();
     }
 
     // Host calls of one method, in order.
@@ -177,28 +105,13 @@ protected:
     }
     size_t hostCallCount(const std::string& method) const { return hostCalls(method).size(); }
 
-    bool logged(const std::string& text) const {
-        for (const auto& line : logLines_)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> effectsPlayed() const {
-        std::vector<std::string> paths;
-        for (const auto& effect : audio_->effects) paths.push_back(effect.path);
-        return paths;
-    }
     static std::string effect(const char* name) { return common::Sounds::getSePath(name).asString(); }
 
-    RefPtr<Scene> scene_;
     MainGame* battle_ = nullptr;
     Node* overlay_ = nullptr;
-    std::shared_ptr<SilentAudio> audio_;
-    std::shared_ptr<PreferenceStore> store_;
     std::unique_ptr<DesktopHostServices> services_;
     std::shared_ptr<HostCallRecorder> recorder_;
     std::vector<std::vector<std::string>> launched_;
-    std::vector<std::string> logLines_;
-    std::filesystem::path folder_;
 };
 
 }  // namespace detailtest

@@ -122,6 +122,12 @@ protected:
     static common::DataManager& data() { return *common::DataManager::getInstance(); }
     static engine::EventDispatcher& dispatcher() { return director()->getEventDispatcher(); }
 
+    std::vector<std::string> effectsPlayed() const {
+        std::vector<std::string> paths;
+        for (const auto& effect : audio_->effects) paths.push_back(effect.path);
+        return paths;
+    }
+
     // The battle scene as a returning player sees it (no first conversation), unless firstBattle.
     void runMainGame(bool firstBattle = false) {
         if (!firstBattle) data().addTotalTapCount();
@@ -148,18 +154,18 @@ protected:
         const engine::Size& size = node->getContentSize();
         tap(node->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f)), finger);
     }
-    // The first control button under root whose scene-file callback is name.
-    static engine::ControlButton* findButton(engine::Node* root, const std::string& callback) {
+    // The first control button under root with that scene-file callback (and tag, when one is given).
+    static engine::ControlButton* findButton(engine::Node* root, const std::string& callback, int tag = -1) {
         if (auto* button = dynamic_cast<engine::ControlButton*>(root);
-            button && button->getCallbackName() == callback)
+            button && button->getCallbackName() == callback && (tag < 0 || button->getTag() == tag))
             return button;
         for (auto& child : root->getChildren())
-            if (engine::ControlButton* found = findButton(child.get(), callback)) return found;
+            if (engine::ControlButton* found = findButton(child.get(), callback, tag)) return found;
         return nullptr;
     }
-    static void press(engine::Node* dialog, const std::string& callback) {
-        engine::ControlButton* button = findButton(dialog, callback);
-        ASSERT_NE(button, nullptr) << callback;
+    static void press(engine::Node* dialog, const std::string& callback, int tag = -1) {
+        engine::ControlButton* button = findButton(dialog, callback, tag);
+        ASSERT_NE(button, nullptr) << callback << (tag < 0 ? "" : " " + std::to_string(tag));
         tapNode(button);
     }
     // The nodes of type T now directly under parent (the dialogs open on an overlay).
