@@ -32,7 +32,7 @@ TEST_F(ShellTest, LeavingSchedulesTheRemindersStillAhead) {
     launch();
     for (const Case& c : cases) {
         director()->getWallClock().setFixed(c.now);
-        logLines.clear();
+        logLines_.clear();
         app.applicationDidEnterBackground();
         EXPECT_TRUE(director()->isPaused()) << c.when;
         EXPECT_EQ(scheduled(*runtime), c.expected) << c.when;

@@ -31,9 +31,9 @@ TEST_F(ShellTest, LaunchRegistersWithThePushServiceAndOpensTheSplash) {
     launch();
     EXPECT_DOUBLE_EQ(director()->getAnimationInterval(), 1.0 / 60);
     EXPECT_EQ(sceneName(), "splash");
-    EXPECT_NE(std::find(audio->preloadedMusic.begin(), audio->preloadedMusic.end(), "sounds/opening.mp3"),
-              audio->preloadedMusic.end());
-    EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 1.0f);
+    EXPECT_NE(std::find(audio_->preloadedMusic.begin(), audio_->preloadedMusic.end(), "sounds/opening.mp3"),
+              audio_->preloadedMusic.end());
+    EXPECT_FLOAT_EQ(audio_->getEffectsVolume(), 1.0f);
 
     std::vector<std::string> order;
     for (const auto& call : runtime->hostCalls().calls())
@@ -55,7 +55,7 @@ TEST_F(ShellTest, LaunchRegistersWithThePushServiceAndOpensTheSplash) {
     auto cancels = calls("cancelLocalNotification");
     ASSERT_EQ(cancels.size(), 1u);
     EXPECT_EQ(std::get<int32_t>(cancels[0].args.at(0)), 1);
-    for (const auto& line : logLines) EXPECT_EQ(line.find(kPushSecret), std::string::npos) << line;
+    for (const auto& line : logLines_) EXPECT_EQ(line.find(kPushSecret), std::string::npos) << line;
 
     // No ad-configuration host in these settings: the request reports a failed transfer, and the
     // launch went on regardless.

@@ -55,10 +55,10 @@ TEST_F(ShellTest, FirstLaunchGoesFromSplashThroughLoadingToTheOpeningThenTheBatt
     EXPECT_EQ(opening->getLabel1()->getVerticalAlignment(), TextVAlignment::Top);
     EXPECT_FLOAT_EQ(opening->getLabel1()->getScale(), 0.6f);
 
-    EXPECT_EQ(audio->currentMusic(), "");
+    EXPECT_EQ(audio_->currentMusic(), "");
     advance(1.0f);
-    EXPECT_EQ(audio->currentMusic(), "sounds/opening.mp3");
-    EXPECT_TRUE(audio->currentMusicLoops());
+    EXPECT_EQ(audio_->currentMusic(), "sounds/opening.mp3");
+    EXPECT_TRUE(audio_->currentMusicLoops());
 
     // It cannot be skipped.
     tap(Vec2(320, 568));
@@ -86,8 +86,8 @@ TEST_F(ShellTest, EndingTakesATapOnlyAfterItsTimeline) {
     ASSERT_TRUE(director()->getEventDispatcher().hasListener(listener));
     EXPECT_TRUE(listener->isFixedPriority());
     EXPECT_EQ(listener->getPriority(), -127);
-    EXPECT_EQ(audio->currentMusic(), "sounds/ending.mp3");
-    EXPECT_TRUE(audio->currentMusicLoops());
+    EXPECT_EQ(audio_->currentMusic(), "sounds/ending.mp3");
+    EXPECT_TRUE(audio_->currentMusicLoops());
     for (int i = 1; i <= 4; ++i) {
         ASSERT_NE(ending->getLabel(i), nullptr) << i;
         EXPECT_EQ(ending->getLabel(i)->getHorizontalAlignment(), TextHAlignment::Center);

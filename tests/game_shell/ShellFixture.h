@@ -3,11 +3,6 @@
 // the null renderer, Tokyo's time zone and a wall clock the test sets, and the game's application.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -15,72 +10,38 @@
 
 #include "bridge/Settings.h"
 #include "common/DataManager.h"
-#include "engine/armature/ArmatureDataManager.h"
-#include "engine/audio/SilentAudio.h"
-#include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/desktop/DesktopGameApplication.h"
 #include "host/desktop/GameRuntime.h"
 #include "host/desktop/LaunchOptions.h"
+#include "tests/support/GameWorld.h"
 
 namespace shelltest {
 
 using namespace engine;
-
-constexpr float kFrame = 1.0f / 60;
-// 2015-03-05 21:00:00 in Tokyo.
-constexpr int64_t kNineOClock = 1425556800;
+using testsupport::kFrame;
+using testsupport::kNineOClock;
+using testsupport::ScopedTimeZone;
 constexpr int kPushApplicationId = 4321;
 constexpr const char* kPushSecret = "not-for-the-logs";
 constexpr const char* kPushSenderId = "1234567890123456";
 
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous_ = old, hadPrevious_ = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (hadPrevious_)
-            setenv("TZ", previous_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string previous_;
-    bool hadPrevious_ = false;
-};
-
-class ShellTest : public ::testing::Test {
+class ShellTest : public testsupport::GameWorld {
 protected:
     void SetUp() override {
-        Director::reset();
-        FileUtils::reset();
-        ArmatureDataManager::reset();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        std::string pattern = (std::filesystem::temp_directory_path() / "mt-shell-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        resetEngine();
+        ASSERT_NO_FATAL_FAILURE(makeFolder("shell"));
         // The data folder's settings override the resources' ones, as on a player's machine.
         std::ofstream(folder_ / "settings.json")
             << R"({"push": {"application_id": 4321, "secret": "not-for-the-logs", "sender_id": "1234567890123456"}})";
-        setLogSink([this](const std::string& line) { logLines.push_back(line); });
+        catchLog();
 
         auto parsed = LaunchOptions::parse({"--headless", "--data-dir", folder_.string(), "--seed", "7"});
         ASSERT_TRUE(parsed.ok()) << parsed.error;
         options_ = parsed.options;
         runtime = std::make_unique<GameRuntime>(options_);
         director()->getWallClock().setFixed(kNineOClock);
-        director()->setRenderer(std::make_shared<NullRenderer>());
-        audio = std::make_shared<SilentAudio>();
-        director()->setAudioPlayer(audio);
+        silence();
     }
 
     void TearDown() override {
@@ -88,26 +49,14 @@ protected:
         common::DataManager::setAnalyticsSink(nullptr);
         bridge::Settings::getInstance().reset();
         setLogSink(nullptr);
-        ArmatureDataManager::reset();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        FileUtils::reset();
-        std::filesystem::remove_all(folder_);
+        releaseEngine();
     }
-
-    static Director* director() { return Director::getInstance(); }
-    static common::DataManager& data() { return *common::DataManager::getInstance(); }
 
     // The host's launch: the view's size in pixels, then the application's hook.
     void launch(Size framePixels = Size(640, 1136)) {
         director()->setFrameSize(framePixels);
         app.applicationDidFinishLaunching();
     }
-
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) director()->mainLoop(kFrame);
-    }
-    // Whole frames covering at least seconds.
-    void advance(float seconds) { frames(static_cast<int>(seconds / kFrame + 0.999f)); }
 
     std::string sceneName() const {
         Scene* scene = director()->getRunningScene();
@@ -128,25 +77,11 @@ protected:
     }
     size_t callCount() const { return runtime->hostCalls().calls().size(); }
 
-    bool logged(const std::string& text) const {
-        for (const auto& line : logLines)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-    int loggedCount(const std::string& text) const {
-        int count = 0;
-        for (const auto& line : logLines) count += line.find(text) != std::string::npos;
-        return count;
-    }
-
     std::unique_ptr<GameRuntime> runtime;
-    std::shared_ptr<SilentAudio> audio;
     DesktopGameApplication app{false};
-    std::vector<std::string> logLines;
 
 private:
     ScopedTimeZone zone_{"JST-9"};
-    std::filesystem::path folder_;
     LaunchOptions options_;
 };
 
