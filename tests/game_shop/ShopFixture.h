@@ -3,10 +3,8 @@
 // scene running, and the host's analytics calls recorded.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,26 +14,16 @@
 #include "Scene/MainGame.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
-#include "engine/armature/ArmatureDataManager.h"
-#include "engine/audio/SilentAudio.h"
-#include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/host/StaticMethodHost.h"
 #include "engine/render/Label.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
-#include "engine/store/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "tests/support/GameWorld.h"
 
 namespace shoptest {
 
 using namespace engine;
-
-constexpr float kFrame = 1.0f / 60;
+using testsupport::kFrame;
 
 // The phone's host receives the analytics; here every call is only recorded.
 class RecordingHost : public StaticMethodHost {
@@ -60,27 +48,10 @@ struct Event {
     bool operator==(const Event&) const = default;
 };
 
-class ShopTest : public ::testing::Test {
+class ShopTest : public testsupport::GameWorld {
 protected:
-    // 2015-03-05 21:00:00 in Tokyo.
-    static constexpr int64_t kNow = 1425556800;
-
     void SetUp() override {
-        Director::reset();
-        FileUtils::reset();
-        ArmatureDataManager::reset();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        FileUtils::getInstance()->setSearchPaths({MT_SOURCE_DIR "/Resources"});
-        std::string pattern = (std::filesystem::temp_directory_path() / "mt-shop-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        store_ = PreferenceStore::open((folder_ / "save.db").string());
-        director()->setPreferenceStore(store_);
-        director()->getWallClock().setFixed(kNow);
-        director()->getRandom().seed(20150305);
-        director()->setAudioPlayer(std::make_shared<SilentAudio>());
-        director()->setRenderer(std::make_shared<NullRenderer>());
-        setLogSink([this](const std::string& line) { logLines_.push_back(line); });
+        ASSERT_NO_FATAL_FAILURE(startWorld("shop", {MT_SOURCE_DIR "/Resources"}));
         host_ = std::make_shared<RecordingHost>();
         StaticMethodHost::install(host_);
         // As at start-up: the save store reports quest steps through the host.
@@ -91,32 +62,17 @@ protected:
     }
 
     void TearDown() override {
-        scene_ = nullptr;
-        game_ = nullptr;
-        Director::reset();
+        stopWorld();
         common::DataManager::setAnalyticsSink(nullptr);
         StaticMethodHost::install(nullptr);
-        setLogSink(nullptr);
-        store_.reset();
-        ArmatureDataManager::reset();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        FileUtils::reset();
-        std::filesystem::remove_all(folder_);
     }
 
-    static Director* director() { return Director::getInstance(); }
-    static common::DataManager& data() { return *common::DataManager::getInstance(); }
     static int dia() { return common::PointManager::getPointCount(); }
     static void setDia(int count) { common::PointManager::setAddPoint(count - dia()); }
 
     // The battle scene as a returning player sees it (no first conversation).
     void runBattle() {
-        data().addTotalTapCount();
-        scene_ = MainGame::createScene();
-        director()->runWithScene(scene_);
-        director()->mainLoop(0);
-        game_ = dynamic_cast<MainGame*>(scene_->getChildByTag(MainGame::kTag));
-        ASSERT_NE(game_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(runMainGame());
         ASSERT_NE(game_->getUnderMenu(), nullptr);
         // The battle may open a dialog of its own at the start; the tests begin on a clear overlay.
         game_->getOverlayLayer()->removeAllChildren();
@@ -124,12 +80,6 @@ protected:
 
     UnderMenu& under() { return *game_->getUnderMenu(); }
     TopMenu& top() { return *game_->getTopMenu(); }
-
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) director()->mainLoop(kFrame);
-    }
-    // Whole frames covering at least seconds.
-    void advance(float seconds) { frames(static_cast<int>(seconds / kFrame + 0.999f)); }
 
     ScrollView* pageList(int tab) {
         Node* page = under().getPage(tab);
@@ -158,12 +108,7 @@ protected:
     }
 
     // A tap on a node as a finger makes it, at the centre of its box.
-    void tap(Node* node) {
-        const Size size = node->getContentSize();
-        const Vec2 at = node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-        director()->getEventDispatcher().dispatchTouchBegan(7, at);
-        director()->getEventDispatcher().dispatchTouchEnded(7, at);
-    }
+    static void tap(Node* node) { tapNode(node, 7); }
 
     // The dialog of that type open on the overlay, or null.
     template <class T>
@@ -186,21 +131,8 @@ protected:
         return events;
     }
 
-    bool logged(const std::string& text) const {
-        for (const auto& line : logLines_)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    RefPtr<Scene> scene_;
-    RefPtr<MainGame> game_;
-    std::shared_ptr<PreferenceStore> store_;
     std::shared_ptr<RecordingHost> host_;
     std::vector<Event> storeEvents_;
-    std::vector<std::string> logLines_;
-
-private:
-    std::filesystem::path folder_;
 };
 
 }  // namespace shoptest
