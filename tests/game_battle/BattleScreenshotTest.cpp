@@ -1,34 +1,18 @@
 // Offscreen pictures of the battle, for looking at: a normal fight, a critical hit, a boss fight
 // with its timer, and the whole party on a later stage. They go to MT_SCREENSHOT_DIR when it is
 // set (docs/screenshots/ keeps the ones we looked at), else beside the build.
-#include <cstdlib>
-#include <filesystem>
-
 #include "BattleFixture.h"
 #include "Layer/TextBox.h"
-#include "engine/render/Image.h"
-#include "engine/render/Screenshot.h"
+#include "tests/support/Screenshots.h"
 
 namespace battletest {
 namespace {
 
-class BattleScreenshotTest : public BattleTest {
+class BattleScreenshotTest : public testsupport::Screenshots<BattleTest> {
 protected:
     void SetUp() override {
-        BattleTest::SetUp();
-        const char* dir = std::getenv("MT_SCREENSHOT_DIR");
-        folder = dir && *dir ? dir : MT_BINARY_DIR "/screenshots";
-        std::filesystem::create_directories(folder);
+        Screenshots::SetUp();
         FileUtils::getInstance()->setSearchPaths({MT_SOURCE_DIR "/Resources"});
-    }
-    void shoot(const std::string& name) {
-        std::string path = folder + "/" + name;
-        std::filesystem::remove(path);
-        ASSERT_TRUE(screenshot.saveRunningScene(path));
-        auto image = Image::loadFile(path);
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->width, 640);
-        EXPECT_EQ(image->height, 1136);
     }
     // Taps at ten a second for seconds.
     void tapFor(float seconds) {
@@ -37,8 +21,6 @@ protected:
             advance(0.1f);
         }
     }
-    std::string folder;
-    Screenshot screenshot;
 };
 
 TEST_F(BattleScreenshotTest, NormalFight) {

@@ -1,9 +1,6 @@
 // Offscreen pictures of the dialogs over the running battle, for looking at: the boss results, a
 // message, the how-to pages and conversations. They go to MT_SCREENSHOT_DIR when it is
 // set (docs/screenshots/ keeps the ones we looked at), else beside the build.
-#include <cstdlib>
-#include <filesystem>
-
 #include "Dialog/BossFailureDialog.h"
 #include "Dialog/BossSuccessDialog.h"
 #include "Dialog/CommonDialog.h"
@@ -13,35 +10,20 @@
 #include "Layer/TopMenu.h"
 #include "common/CommFunc.h"
 #include "common/PointManager.h"
-#include "engine/render/Image.h"
-#include "engine/render/Screenshot.h"
+#include "tests/support/Screenshots.h"
 
 using namespace dialogtest;
 
 namespace {
 
-class DialogScreenshotTest : public DialogTest {
+class DialogScreenshotTest : public testsupport::Screenshots<DialogTest> {
 protected:
     void SetUp() override {
-        DialogTest::SetUp();
-        const char* dir = std::getenv("MT_SCREENSHOT_DIR");
-        folder = dir && *dir ? dir : MT_BINARY_DIR "/screenshots";
-        std::filesystem::create_directories(folder);
+        Screenshots::SetUp();
         // The shipped texts and conversations only.
         FileUtils::getInstance()->setSearchPaths({MT_SOURCE_DIR "/Resources"});
         runBattle();
     }
-    void shoot(const std::string& name) {
-        std::string path = folder + "/" + name;
-        std::filesystem::remove(path);
-        ASSERT_TRUE(screenshot.saveRunningScene(path));
-        auto image = Image::loadFile(path);
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->width, 640);
-        EXPECT_EQ(image->height, 1136);
-    }
-    std::string folder;
-    Screenshot screenshot;
 };
 
 TEST_F(DialogScreenshotTest, BossResults) {

@@ -1,37 +1,14 @@
 // Offscreen pictures of the shell's scenes, for looking at: the splash, the loading cat mid-run, the
 // opening mid-way and the ending's text and prompt. They go to MT_SCREENSHOT_DIR when it is set
 // (docs/screenshots/ keeps the ones we looked at), else beside the build.
-#include <cstdlib>
-#include <filesystem>
-
 #include "Scene/Ending.h"
 #include "ShellFixture.h"
-#include "engine/render/Image.h"
-#include "engine/render/Screenshot.h"
+#include "tests/support/Screenshots.h"
 
 namespace shelltest {
 namespace {
 
-class ShellScreenshotTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        const char* dir = std::getenv("MT_SCREENSHOT_DIR");
-        folder = dir && *dir ? dir : MT_BINARY_DIR "/screenshots";
-        std::filesystem::create_directories(folder);
-    }
-    void shoot(const std::string& name) {
-        std::string path = folder + "/" + name;
-        std::filesystem::remove(path);
-        ASSERT_TRUE(screenshot.saveRunningScene(path));
-        auto image = Image::loadFile(path);
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->width, 640);
-        EXPECT_EQ(image->height, 1136);
-    }
-    std::string folder;
-    Screenshot screenshot;
-};
+class ShellScreenshotTest : public testsupport::Screenshots<ShellTest> {};
 
 TEST_F(ShellScreenshotTest, SplashLoadingAndOpening) {
     launch();

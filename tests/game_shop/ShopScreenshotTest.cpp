@@ -1,41 +1,20 @@
 // Offscreen pictures of the shop and quest pages and their dialogs, for looking at. They go to
 // MT_SCREENSHOT_DIR when it is set (docs/screenshots/ keeps the ones we looked at), else beside
 // the build.
-#include <cstdlib>
-#include <filesystem>
-
 #include "Dialog/QuestDialog.h"
 #include "Dialog/ShopUseDialog.h"
 #include "ShopFixture.h"
-#include "engine/render/Image.h"
-#include "engine/render/Screenshot.h"
+#include "tests/support/Screenshots.h"
 
 namespace shoptest {
 namespace {
 
-class ShopScreenshotTest : public ShopTest {
+class ShopScreenshotTest : public testsupport::Screenshots<ShopTest> {
 protected:
-    void SetUp() override {
-        ShopTest::SetUp();
-        const char* dir = std::getenv("MT_SCREENSHOT_DIR");
-        folder = dir && *dir ? dir : MT_BINARY_DIR "/screenshots";
-        std::filesystem::create_directories(folder);
-    }
     void openTab(int tab) {
         under().onMenu(under().getMenus()->getChildByTag(tab));
         advance(0.4f);
     }
-    void shoot(const std::string& name) {
-        std::string path = folder + "/" + name;
-        std::filesystem::remove(path);
-        ASSERT_TRUE(screenshot.saveRunningScene(path));
-        auto image = Image::loadFile(path);
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->width, 640);
-        EXPECT_EQ(image->height, 1136);
-    }
-    std::string folder;
-    Screenshot screenshot;
 };
 
 TEST_F(ShopScreenshotTest, ShopPageAndPurchase) {

@@ -1,37 +1,19 @@
 // Offscreen pictures of the strengthening page, for looking at: rows in every state, and the dia
 // question. They go to MT_SCREENSHOT_DIR when it is set (docs/screenshots/ keeps the ones we looked
 // at), else beside the build.
-#include <cstdlib>
-#include <filesystem>
-
 #include "StrengthFixture.h"
 #include "common/PointManager.h"
-#include "engine/render/Image.h"
-#include "engine/render/Screenshot.h"
+#include "tests/support/Screenshots.h"
 
 namespace strengthtest {
 namespace {
 
-class StrengthScreenshotTest : public BattleTest {
+class StrengthScreenshotTest : public testsupport::Screenshots<BattleTest> {
 protected:
     void SetUp() override {
-        BattleTest::SetUp();
-        const char* dir = std::getenv("MT_SCREENSHOT_DIR");
-        folder = dir && *dir ? dir : MT_BINARY_DIR "/screenshots";
-        std::filesystem::create_directories(folder);
+        Screenshots::SetUp();
         FileUtils::getInstance()->setSearchPaths({MT_SOURCE_DIR "/Resources"});
     }
-    void shoot(const std::string& name) {
-        std::string path = folder + "/" + name;
-        std::filesystem::remove(path);
-        ASSERT_TRUE(screenshot.saveRunningScene(path));
-        auto image = Image::loadFile(path);
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->width, 640);
-        EXPECT_EQ(image->height, 1136);
-    }
-    std::string folder;
-    Screenshot screenshot;
 };
 
 TEST_F(StrengthScreenshotTest, RowsInEveryState) {

@@ -1,0 +1,39 @@
+// Offscreen pictures on top of any area's fixture: the folder they go to (MT_SCREENSHOT_DIR when it
+// is set, else beside the build) and a shot of the running scene checked to be a whole screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/render/Image.h"
+#include "engine/render/Screenshot.h"
+
+namespace testsupport {
+
+template <class Fixture>
+class Screenshots : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        const char* dir = std::getenv("MT_SCREENSHOT_DIR");
+        folder = dir && *dir ? dir : MT_BINARY_DIR "/screenshots";
+        std::filesystem::create_directories(folder);
+    }
+    void shoot(const std::string& name) {
+        std::string path = folder + "/" + name;
+        std::filesystem::remove(path);
+        ASSERT_TRUE(screenshot.saveRunningScene(path));
+        auto image = engine::Image::loadFile(path);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, 640);
+        EXPECT_EQ(image->height, 1136);
+    }
+
+    std::string folder;
+    engine::Screenshot screenshot;
+};
+
+}  // namespace testsupport
