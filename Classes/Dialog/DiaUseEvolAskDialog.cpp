@@ -1,80 +1,12 @@
-// An evolution paid with dia: the dialog asks, and its yes pays and hands over to the strengthening page.
+// An evolution paid with dia: the dialog's own scene file and price; the asking and paying are
+// DiaUseAskDialog's.
 #include "Dialog/DiaUseEvolAskDialog.h"
-
-#include "Dialog/CommonDialog.h"
-#include "Layer/TopMenu.h"
-#include "Layer/UnderMenu.h"
-#include "Scene/MainGame.h"
-#include "common/CommFunc.h"
-#include "common/DataManager.h"
-#include "common/PointManager.h"
-#include "engine/base/FileUtils.h"
 
 using namespace engine;
 
 RefPtr<DiaUseEvolAskDialog> DiaUseEvolAskDialog::create() {
     RefPtr<DiaUseEvolAskDialog> dialog = makeRef<DiaUseEvolAskDialog>();
     return dialog->init() ? dialog : nullptr;
-}
-
-bool DiaUseEvolAskDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
-    return bindMember(name, node, "yesBtn", yesBtn) || bindMember(name, node, "askLabel", askLabel) ||
-           bindMember(name, node, "diaLabel", diaLabel);
-}
-
-SceneCallback DiaUseEvolAskDialog::onResolveControlSelector(Ref*, const std::string& name) {
-    if (name == "onYes") return [this](Ref* sender) { onYes(sender); };
-    if (name == "onNo") return [this](Ref* sender) { onNo(sender); };
-    return {};
-}
-
-void DiaUseEvolAskDialog::onNodeLoaded(Node*) {
-    checkMember("DiaUseEvolAskDialog", "yesBtn", yesBtn.get());
-    checkMember("DiaUseEvolAskDialog", "askLabel", askLabel.get());
-    checkMember("DiaUseEvolAskDialog", "diaLabel", diaLabel.get());
-}
-
-void DiaUseEvolAskDialog::onEnterTransitionDidFinish() {
-    ModalLayer::onEnterTransitionDidFinish();
-    if (askLabel) {
-        const ValueMap texts = FileUtils::getInstance()->getValueMapFromFile(CommonDialog::kTextFile);
-        auto found = texts.find(kTextKey);
-        const std::string text = found == texts.end() ? CommonDialog::kMissingText : found->second.asString();
-        // The text is data, never a format: only its number placeholder takes the price.
-        askLabel->setString(common::CommFunc::fillFormat(text, "%d", std::to_string(kPrice)));
-        askLabel->setScale(0.625f);
-        askLabel->setAlignment(TextHAlignment::Center, TextVAlignment::Center);
-        askLabel->setColor(Color3B::BLACK);
-    }
-    if (diaLabel) {
-        diaLabel->setString(std::to_string(common::PointManager::getPointCount()));
-        diaLabel->setScale(0.5f);
-        diaLabel->setColor(Color3B::WHITE);
-    }
-}
-
-void DiaUseEvolAskDialog::onYes(Ref*) {
-    if (!ready) return;
-    playEffect("enter");
-    MainGame* battle = getBattle();
-    {
-        // The dia and what they buy are saved together or not at all.
-        common::DataManager::Transaction transaction;
-        if (!common::PointManager::setUsePoint(kPrice)) {
-            CommonDialogCreator::show("dia_shortage");
-            hide();
-            return;
-        }
-        if (battle && battle->getTopMenu()) battle->getTopMenu()->setDiaLabel();
-        if (UnderMenu* under = battle ? battle->getUnderMenu() : nullptr) under->diaStrength(charaId);
-    }
-    hide();
-}
-
-void DiaUseEvolAskDialog::onNo(Ref*) {
-    if (!ready) return;
-    playEffect("cancel");
-    hide();
 }
 
 RefPtr<DiaUseEvolAskDialog> DiaUseEvolAskDialogCreator::createLayer(int charaId) {

@@ -1,80 +1,12 @@
-// A level-up paid with dia: the dialog asks, and its yes pays and hands over to the strengthening page.
+// A level-up paid with dia: the dialog's own scene file and price; the asking and paying are
+// DiaUseAskDialog's.
 #include "Dialog/DiaUseLevelUpAskDialog.h"
-
-#include "Dialog/CommonDialog.h"
-#include "Layer/TopMenu.h"
-#include "Layer/UnderMenu.h"
-#include "Scene/MainGame.h"
-#include "common/CommFunc.h"
-#include "common/DataManager.h"
-#include "common/PointManager.h"
-#include "engine/base/FileUtils.h"
 
 using namespace engine;
 
 RefPtr<DiaUseLevelUpAskDialog> DiaUseLevelUpAskDialog::create() {
     RefPtr<DiaUseLevelUpAskDialog> dialog = makeRef<DiaUseLevelUpAskDialog>();
     return dialog->init() ? dialog : nullptr;
-}
-
-bool DiaUseLevelUpAskDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
-    return bindMember(name, node, "yesBtn", yesBtn) || bindMember(name, node, "askLabel", askLabel) ||
-           bindMember(name, node, "diaLabel", diaLabel);
-}
-
-SceneCallback DiaUseLevelUpAskDialog::onResolveControlSelector(Ref*, const std::string& name) {
-    if (name == "onYes") return [this](Ref* sender) { onYes(sender); };
-    if (name == "onNo") return [this](Ref* sender) { onNo(sender); };
-    return {};
-}
-
-void DiaUseLevelUpAskDialog::onNodeLoaded(Node*) {
-    checkMember("DiaUseLevelUpAskDialog", "yesBtn", yesBtn.get());
-    checkMember("DiaUseLevelUpAskDialog", "askLabel", askLabel.get());
-    checkMember("DiaUseLevelUpAskDialog", "diaLabel", diaLabel.get());
-}
-
-void DiaUseLevelUpAskDialog::onEnterTransitionDidFinish() {
-    ModalLayer::onEnterTransitionDidFinish();
-    if (askLabel) {
-        const ValueMap texts = FileUtils::getInstance()->getValueMapFromFile(CommonDialog::kTextFile);
-        auto found = texts.find(kTextKey);
-        const std::string text = found == texts.end() ? CommonDialog::kMissingText : found->second.asString();
-        // The text is data, never a format: only its number placeholder takes the price.
-        askLabel->setString(common::CommFunc::fillFormat(text, "%d", std::to_string(kPrice)));
-        askLabel->setScale(0.625f);
-        askLabel->setAlignment(TextHAlignment::Center, TextVAlignment::Center);
-        askLabel->setColor(Color3B::BLACK);
-    }
-    if (diaLabel) {
-        diaLabel->setString(std::to_string(common::PointManager::getPointCount()));
-        diaLabel->setScale(0.5f);
-        diaLabel->setColor(Color3B::WHITE);
-    }
-}
-
-void DiaUseLevelUpAskDialog::onYes(Ref*) {
-    if (!ready) return;
-    playEffect("enter");
-    MainGame* battle = getBattle();
-    {
-        // The dia and what they buy are saved together or not at all.
-        common::DataManager::Transaction transaction;
-        if (!common::PointManager::setUsePoint(kPrice)) {
-            CommonDialogCreator::show("dia_shortage");
-            hide();
-            return;
-        }
-        if (battle && battle->getTopMenu()) battle->getTopMenu()->setDiaLabel();
-        if (UnderMenu* under = battle ? battle->getUnderMenu() : nullptr) under->diaStrength(charaId);
-    }
-    hide();
-}
-
-void DiaUseLevelUpAskDialog::onNo(Ref*) {
-    if (!ready) return;
-    playEffect("cancel");
-    hide();
 }
 
 RefPtr<DiaUseLevelUpAskDialog> DiaUseLevelUpAskDialogCreator::createLayer(int charaId) {

@@ -1,0 +1,43 @@
+// The question before a strengthening is paid with dia: the price, the balance, yes or no. Yes takes
+// the dia and strengthens the character of its row; the level-up and the evolution differ only in
+// their price and text.
+#pragma once
+
+#include <string>
+
+#include "Dialog/ModalLayer.h"
+#include "common/SceneFileOwner.h"
+#include "engine/render/Label.h"
+#include "engine/ui/ControlButton.h"
+
+class DiaUseAskDialog : public ModalLayer, public common::SceneFileOwner {
+public:
+    void onEnterTransitionDidFinish() override;
+    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
+    engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
+    void onNodeLoaded(engine::Node* node) override;
+    bool onTouchBegan(engine::Touch* touch) override { return true; }
+
+    void onYes(engine::Ref* sender);
+    void onNo(engine::Ref* sender);
+
+    engine::ControlButton* getYesBtn() const { return yesBtn.get(); }
+    engine::Label* getAskLabel() const { return askLabel.get(); }
+    engine::Label* getDiaLabel() const { return diaLabel.get(); }
+
+    // The character whose row offered the dialog.
+    int charaId = 0;
+
+protected:
+    // className names the dialog in the scene file's checks.
+    DiaUseAskDialog(const char* className, int price, const char* textKey)
+        : className_(className), price_(price), textKey_(textKey) {}
+
+private:
+    const char* className_;
+    int price_;
+    const char* textKey_;
+    engine::RefPtr<engine::ControlButton> yesBtn;
+    engine::RefPtr<engine::Label> askLabel;
+    engine::RefPtr<engine::Label> diaLabel;
+};
