@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(BossDialogTest, ATimeOutOpensTheFailureDialogAndPausesTheBattle) {
-    BossFailureDialog* dialog = timeOut();
+    RefPtr<BossFailureDialog> dialog = timeOut();  // held: the dialog leaves the overlay when it closes
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(mainGame_->isBattlePaused());
     EXPECT_FALSE(top->isBossTimerRunning());
@@ -51,7 +51,7 @@ TEST_F(BossDialogTest, ATimeOutOpensTheFailureDialogAndPausesTheBattle) {
 
 TEST_F(BossDialogTest, WithoutADiaTheRetryButtonIsGreyAndDisabled) {
     ASSERT_EQ(common::PointManager::getPointCount(), 0);
-    BossFailureDialog* dialog = timeOut();
+    RefPtr<BossFailureDialog> dialog = timeOut();  // held: the dialog leaves the overlay when it closes
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->getRetryBtn()->isEnabled());
     EXPECT_EQ(dialog->getRetryLabel()->getColor(), Color3B(166, 166, 166));
@@ -64,7 +64,7 @@ TEST_F(BossDialogTest, WithoutADiaTheRetryButtonIsGreyAndDisabled) {
 
 TEST_F(BossDialogTest, RetryWhoseDiaIsGoneShowsTheShortageAndKeepsTheTimerStopped) {
     common::PointManager::setAddPoint(1);
-    BossFailureDialog* dialog = timeOut();
+    RefPtr<BossFailureDialog> dialog = timeOut();  // held: the dialog leaves the overlay when it closes
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->getRetryBtn()->isEnabled());
     ASSERT_TRUE(common::PointManager::setUsePoint(1));  // spent elsewhere while the dialog is open
@@ -83,7 +83,7 @@ TEST_F(BossDialogTest, RetryWhoseDiaIsGoneShowsTheShortageAndKeepsTheTimerStoppe
 
 TEST_F(BossDialogTest, RetrySpendsOneDiaForAFreshTenSeconds) {
     common::PointManager::setAddPoint(2);
-    BossFailureDialog* dialog = timeOut();
+    RefPtr<BossFailureDialog> dialog = timeOut();  // held: the dialog leaves the overlay when it closes
     ASSERT_NE(dialog, nullptr);
     advance(0.7f);
     press(dialog, "onRetry");
@@ -97,7 +97,7 @@ TEST_F(BossDialogTest, RetrySpendsOneDiaForAFreshTenSeconds) {
 }
 
 TEST_F(BossDialogTest, EscapeStopsTheFightAndGoesBackToTheBattleMusic) {
-    BossFailureDialog* dialog = timeOut();
+    RefPtr<BossFailureDialog> dialog = timeOut();  // held: the dialog leaves the overlay when it closes
     ASSERT_NE(dialog, nullptr);
     mainGame_->lastBossIndex = 2;
     press(dialog, "onEscape");
