@@ -5,27 +5,12 @@
 #include "BattleFixture.h"
 #include "Dialog/CommonDialog.h"
 #include "engine/host/StaticMethodHost.h"
+#include "tests/support/RecordingHost.h"
 
 namespace battletest {
 namespace {
 
-// The host the game reports analytics to is the phone's; here every call is only recorded.
-class RecordingHost : public StaticMethodHost {
-public:
-    std::optional<HostValue> callStatic(const std::string&, const std::string& name, const std::string&,
-                                        const HostArgs& args) override {
-        calls.push_back({name, args});
-        return std::nullopt;
-    }
-    bool registerNative(const std::string&, const std::string&, const std::string&, NativeMethod) override {
-        return false;
-    }
-    struct Call {
-        std::string name;
-        HostArgs args;
-    };
-    std::vector<Call> calls;
-};
+using testsupport::RecordingHost;
 
 class EnemyWaveTest : public BattleTest {
 protected:

@@ -19,29 +19,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/RecordingHost.h"
 
 namespace shoptest {
 
 using namespace engine;
 using testsupport::kFrame;
 
-// The phone's host receives the analytics; here every call is only recorded.
-class RecordingHost : public StaticMethodHost {
-public:
-    std::optional<HostValue> callStatic(const std::string&, const std::string& name, const std::string&,
-                                        const HostArgs& args) override {
-        calls.push_back({name, args});
-        return std::nullopt;
-    }
-    bool registerNative(const std::string&, const std::string&, const std::string&, NativeMethod) override {
-        return false;
-    }
-    struct Call {
-        std::string name;
-        HostArgs args;
-    };
-    std::vector<Call> calls;
-};
+using testsupport::RecordingHost;
 
 struct Event {
     std::string category, action, label;
