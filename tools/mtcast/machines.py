@@ -168,46 +168,46 @@ def core(glow: str, r: int = 20) -> Part:
                 f'<circle cx="{W / 2}" cy="{W / 2}" r="{r * 0.35}" fill="#fff"/>', "glowing core")
 
 
-def build_machine(name: str, spec: dict, prefix: str, facing_right: bool = True) -> Rig:
-    """spec: body (shape, color, w, h), head, eyes, antenna, arm, base, core, crown, spikes, scale."""
-    k = spec.get("scale", 1.0)
+def build_machine(name: str, look: dict, prefix: str, facing_right: bool = True) -> Rig:
+    """look: body (shape, color, w, h), head, eyes, antenna, arm, base, core, crown, spikes, scale."""
+    k = look.get("scale", 1.0)
     f = lambda n: f"{prefix}/{n}.png"
-    c, trim, glow = spec["color"], spec.get("trim", "#ffd84a"), spec.get("glow", "#ff5468")
-    bw, bh = spec.get("w", 150), spec.get("h", 130)
+    c, trim, glow = look["color"], look.get("trim", "#ffd84a"), look.get("glow", "#ff5468")
+    bw, bh = look.get("w", 150), look.get("h", 130)
     rig = Rig(name)
     P = lambda part: part.scaled(k) if k != 1 else part
     rig.bone("root", None, 0, 0, 0, [])
-    by = spec.get("body_y", 0)
-    base_kind = spec.get("base")
+    by = look.get("body_y", 0)
+    base_kind = look.get("base")
     fly = base_kind in ("jet", "propeller")
     if base_kind and base_kind != "propeller":
-        rig.bone("base", "root", 0, (by - bh / 2 + 6) * k, 1, [(f("base"), P(base(base_kind, spec.get("base_color", shade(c, 0.8)), int(bw * 0.8))))])
+        rig.bone("base", "root", 0, (by - bh / 2 + 6) * k, 1, [(f("base"), P(base(base_kind, look.get("base_color", shade(c, 0.8)), int(bw * 0.8))))])
     rig.bone("arm_b", "root", (bw * 0.42) * k, (by + bh * 0.12) * k, 2,
-             [(f("arm"), P(machine_arm(spec.get("arm", "claw"), c, trim, spec.get("arm_len", 80))))], rotation=-20)
-    rig.bone("body", "root", 0, by * k, 4, [(f("body"), P(chassis(spec.get("shape", "round"), c, bw, bh, trim)))])
-    if spec.get("core"):
-        rig.bone("core", "body", -bw * 0.06 * k, -bh * 0.08 * k, 5, [(f("core"), P(core(spec["core"], spec.get("core_r", 18))))])
-    head_kind = spec.get("head")
+             [(f("arm"), P(machine_arm(look.get("arm", "claw"), c, trim, look.get("arm_len", 80))))], rotation=-20)
+    rig.bone("body", "root", 0, by * k, 4, [(f("body"), P(chassis(look.get("shape", "round"), c, bw, bh, trim)))])
+    if look.get("core"):
+        rig.bone("core", "body", -bw * 0.06 * k, -bh * 0.08 * k, 5, [(f("core"), P(core(look["core"], look.get("core_r", 18))))])
+    head_kind = look.get("head")
     if head_kind:
-        hw = spec.get("head_w", int(bw * 0.7))
-        rig.bone("head", "body", 0, (bh / 2 - 10) * k, 6, [(f("head"), P(machine_head(head_kind, spec.get("head_color", c), hw)))])
+        hw = look.get("head_w", int(bw * 0.7))
+        rig.bone("head", "body", 0, (bh / 2 - 10) * k, 6, [(f("head"), P(machine_head(head_kind, look.get("head_color", c), hw)))])
         eye_parent, eye_y = "head", hw * 0.32
-        eyes_w = spec.get("eyes_w", int(hw * 0.6))
+        eyes_w = look.get("eyes_w", int(hw * 0.6))
     else:
         eye_parent, eye_y = "body", bh * 0.1
-        eyes_w = spec.get("eyes_w", int(bw * 0.5))
-    rig.bone("eyes", eye_parent, -eyes_w * 0.14 * k, eye_y * k, 7, [(f("eyes"), P(machine_eyes(spec.get("eyes", "twin"), glow, eyes_w)))])
+        eyes_w = look.get("eyes_w", int(bw * 0.5))
+    rig.bone("eyes", eye_parent, -eyes_w * 0.14 * k, eye_y * k, 7, [(f("eyes"), P(machine_eyes(look.get("eyes", "twin"), glow, eyes_w)))])
     top_parent = "head" if head_kind else "body"
-    top_y = (spec.get("head_w", int(bw * 0.7)) * 0.72 if head_kind else bh / 2 - 6)
-    if spec.get("antenna"):
-        rig.bone("antenna", top_parent, spec.get("antenna_x", 10) * k, (top_y - 4) * k, 3,
-                 [(f("antenna"), P(antenna(shade(c, 0.8), spec.get("antenna_tip", trim), spec.get("antenna_h", 50), spec["antenna"])))])
+    top_y = (look.get("head_w", int(bw * 0.7)) * 0.72 if head_kind else bh / 2 - 6)
+    if look.get("antenna"):
+        rig.bone("antenna", top_parent, look.get("antenna_x", 10) * k, (top_y - 4) * k, 3,
+                 [(f("antenna"), P(antenna(shade(c, 0.8), look.get("antenna_tip", trim), look.get("antenna_h", 50), look["antenna"])))])
     if base_kind == "propeller":
         rig.bone("propeller", top_parent, 0, (top_y - 4) * k, 8, [(f("propeller"), P(base("propeller", shade(c, 0.8), int(bw * 0.8))))])
-    if spec.get("crown"):
-        rig.bone("crown", top_parent, 0, (top_y - 10) * k, 9, [(f("crown"), P(crown(spec["crown"], glow)))], rotation=-8)
+    if look.get("crown"):
+        rig.bone("crown", top_parent, 0, (top_y - 10) * k, 9, [(f("crown"), P(crown(look["crown"], glow)))], rotation=-8)
     rig.bone("arm_f", "root", -(bw * 0.44) * k, (by + bh * 0.1) * k, 10,
-             [(f("arm"), P(machine_arm(spec.get("arm", "claw"), c, trim, spec.get("arm_len", 80))))], rotation=20)
+             [(f("arm"), P(machine_arm(look.get("arm", "claw"), c, trim, look.get("arm_len", 80))))], rotation=20)
     machine_moves(rig, fly, k)
     return rig.mirrored() if facing_right else rig
 
