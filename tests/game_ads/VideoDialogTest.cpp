@@ -3,11 +3,6 @@
 // and one dia for one video, however often the host reports it.
 #include "Dialog/VideoDialog.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,44 +12,27 @@
 #include "bridge/Settings.h"
 #include "common/PointManager.h"
 #include "common/Sounds.h"
-#include "engine/audio/SilentAudio.h"
-#include "engine/base/FileUtils.h"
-#include "engine/base/Log.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/event/NotificationCenter.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
-#include "engine/store/PreferenceStore.h"
 #include "host/desktop/DesktopHostServices.h"
+#include "tests/support/GameWorld.h"
 
 namespace {
 
 using namespace engine;
-
-constexpr float kFrame = 1.0f / 60;
 constexpr const char* kHostClass = "org/miketroopers/host/HostBridge";
 
-class VideoDialogTest : public ::testing::Test {
+class VideoDialogTest : public testsupport::GameWorld {
 protected:
     void SetUp() override {
-        Director::reset();
-        FileUtils::reset();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        resetEngine();
         Ads::AdManager::reset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "mt-ads-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        ASSERT_NO_FATAL_FAILURE(makeFolder("ads"));
         FileUtils::getInstance()->setSearchPaths({MT_SOURCE_DIR "/Resources"});
         FileUtils::getInstance()->setWritablePath(folder_.string());
-        store_ = PreferenceStore::open((folder_ / "save.db").string());
-        director()->setPreferenceStore(store_);
-        audio_ = std::make_shared<SilentAudio>();
-        director()->setAudioPlayer(audio_);
-        director()->setRenderer(std::make_shared<NullRenderer>());
-        setLogSink([this](const std::string& line) { logLines_.push_back(line); });
+        openStore();
+        silence();
+        catchLog();
 
         auto& settings = bridge::Settings::getInstance();
         settings.reset();
@@ -91,8 +69,7 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure() || std::getenv("MT_TEST_LOG"))
-            for (const auto& line : logLines_) std::fprintf(stderr, "log: %s\n", line.c_str());
+        printLogOnFailure();
         director()->getNotificationCenter().removeAllObservers(this);
         overlay_ = nullptr;
         scene_ = nullptr;
@@ -102,15 +79,7 @@ protected:
         setLogSink(nullptr);
         store_.reset();
         bridge::Settings::getInstance().reset();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        FileUtils::reset();
-        std::filesystem::remove_all(folder_);
-    }
-
-    static Director* director() { return Director::getInstance(); }
-
-    void advance(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.999f); ++i) director()->mainLoop(kFrame);
+        releaseEngine();
     }
 
     // The battle's offer: made, named and shown.
@@ -123,39 +92,12 @@ protected:
         return dialog;
     }
 
-    void press(ControlButton* button) {
-        ASSERT_NE(button, nullptr);
-        const Size& size = button->getContentSize();
-        Vec2 point = button->convertToWorldSpace(Vec2(size.width * 0.5f, size.height * 0.5f));
-        director()->getEventDispatcher().dispatchTouchBegan(1, point);
-        director()->getEventDispatcher().dispatchTouchEnded(1, point);
-    }
-    static ControlButton* findButton(Node* root, const std::string& callback) {
-        if (auto* button = dynamic_cast<ControlButton*>(root);
-            button && button->getCallbackName() == callback)
-            return button;
-        for (auto& child : root->getChildren())
-            if (ControlButton* found = findButton(child.get(), callback)) return found;
-        return nullptr;
-    }
+    static void press(ControlButton* button) { tapNode(button); }
 
-    std::vector<std::string> effects() const {
-        std::vector<std::string> paths;
-        for (const auto& effect : audio_->effects) paths.push_back(effect.path);
-        return paths;
-    }
-
-    RefPtr<Scene> scene_;
     RefPtr<Node> overlay_;
-    std::shared_ptr<SilentAudio> audio_;
-    std::shared_ptr<PreferenceStore> store_;
     std::unique_ptr<DesktopHostServices> services_;
-    std::vector<std::string> logLines_;
     int reports_ = 0;
     int rewards_ = 0;
-
-private:
-    std::filesystem::path folder_;
 };
 
 TEST_F(VideoDialogTest, BindsItsSceneFileAndStylesTheMessage) {
@@ -179,13 +121,13 @@ TEST_F(VideoDialogTest, WatchingPaysOneDiaAndBringsTheSoundBack) {
     // During the pop-in the buttons do nothing.
     press(dialog->getYesBtn());
     EXPECT_EQ(dialog->getParent(), overlay_.get());
-    EXPECT_TRUE(effects().empty());
+    EXPECT_TRUE(effectsPlayed().empty());
     EXPECT_FALSE(services_->rewardVideo().isPlaying());
 
     advance(0.7f);
     press(dialog->getYesBtn());
     EXPECT_EQ(dialog->getParent(), nullptr);
-    EXPECT_EQ(effects(), std::vector<std::string>{"sounds/enter.mp3"});
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"sounds/enter.mp3"});
     EXPECT_TRUE(services_->rewardVideo().isPlaying());
     EXPECT_TRUE(Ads::AdManager::isVideoPlaying());
     EXPECT_FALSE(audio_->isMusicPlaying());
@@ -226,7 +168,7 @@ TEST_F(VideoDialogTest, DecliningClosesWithoutAVideo) {
     advance(0.7f);
     press(no);
     EXPECT_EQ(dialog->getParent(), nullptr);
-    EXPECT_EQ(effects(), std::vector<std::string>{"sounds/cancel.mp3"});
+    EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"sounds/cancel.mp3"});
     EXPECT_FALSE(services_->rewardVideo().isPlaying());
     EXPECT_TRUE(audio_->isMusicPlaying());
     EXPECT_FLOAT_EQ(audio_->getEffectsVolume(), 1.0f);
