@@ -16,6 +16,7 @@
 #include "engine/scene/Layer.h"
 #include "host/desktop/DesktopHostServices.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/TestDesktopHost.h"
 
 namespace {
 
@@ -40,12 +41,7 @@ protected:
         settings.pushClassPath = "org/miketroopers/host/PushBridge";
         settings.desktopVideoReady = true;
         settings.desktopVideoSeconds = 3;
-        DesktopHostOptions options;
-        options.dataDir = folder_.string();
-        options.launch = [](const std::vector<std::string>&) { return true; };
-        options.notifierAvailable = false;
-        options.loadSettings = false;
-        services_ = installDesktopHost(options);
+        services_ = testsupport::installTestDesktopHost(folder_);
 
         // A battle layer with its overlay, and the battle's part of the reward: it observes the
         // video's end and pays through the ad manager.

@@ -6,6 +6,7 @@
 #include "bridge/Settings.h"
 #include "host/desktop/DesktopHostServices.h"
 #include "tests/game_battle/BattleFixture.h"
+#include "tests/support/TestDesktopHost.h"
 
 namespace battletest {
 namespace {
@@ -18,12 +19,7 @@ protected:
         settings.reset();
         settings.hostClassPath = "org/miketroopers/host/HostBridge";
         settings.desktopVideoReady = true;
-        DesktopHostOptions options;
-        options.dataDir = folder_.string();
-        options.launch = [](const std::vector<std::string>&) { return true; };
-        options.notifierAvailable = false;
-        options.loadSettings = false;
-        services_ = installDesktopHost(options);
+        services_ = testsupport::installTestDesktopHost(folder_);
         setChance(100);
     }
     void TearDown() override {

@@ -17,6 +17,7 @@
 #include "host/desktop/DesktopHostServices.h"
 #include "host/desktop/HostCallRecorder.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/TestDesktopHost.h"
 
 namespace detailtest {
 
@@ -41,15 +42,11 @@ protected:
         settings.desktopSharePages = {{"twitter", "https://twitter.example/intent?text={text}"},
                                       {"facebook", "https://facebook.example/sharer?u={link}&quote={text}"},
                                       {"line", "https://line.example/share?url={link}&text={text}"}};
-        DesktopHostOptions options;
-        options.dataDir = folder_.string();
-        options.launch = [this](const std::vector<std::string>& argv) {
-            launched_.push_back(argv);
-            return true;
-        };
-        options.notifierAvailable = false;
-        options.loadSettings = false;
-        services_ = installDesktopHost(options);
+        services_ =
+            testsupport::installTestDesktopHost(folder_, [this](const std::vector<std::string>& argv) {
+                launched_.push_back(argv);
+                return true;
+            });
         recorder_ = std::make_shared<HostCallRecorder>(services_->sharedHost());
         StaticMethodHost::install(recorder_);
     }
