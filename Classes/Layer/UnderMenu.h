@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Menu.h"
+#include "engine/ui/ScrollView.h"
 
 class MainGame;
 class Skill;
@@ -115,9 +116,9 @@ private:
     void strengthenCharacter(int id, bool paidWithDia);
     // ---- end of the strengthening page ----------------------------------------------------------
     // ---- the shop and quest pages (UnderMenuShop.cpp) -------------------------------------------
-    // Room to leave below the rows of a page's list of viewHeight, so its last row can be
-    // scrolled clear of the tab bar that covers the open panel's lower part.
-    float roomBelowRows(const engine::Node* page, float viewHeight) const;
+    // The list window of the shop or quest page, tall enough inside for count rows and, below them,
+    // the room (put in below) that lets the last row scroll clear of the tab bar; added to page.
+    engine::ScrollView* addRowList(engine::Node* page, int count, float& below);
     // ---- end of the shop and quest pages --------------------------------------------------------
 
     engine::RefPtr<engine::Sprite> spGaugeFrame;

@@ -65,17 +65,9 @@ void UnderMenu::initQuest() {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
 
     const int count = static_cast<int>(game->questInfos.size());
-    const engine::Size base = underLayerBase ? underLayerBase->getContentSize() : engine::Size();
-    auto scrollView = engine::ScrollView::create(engine::Size(base.width - 40, base.height - 45));
-    scrollView->setName("scrollView");
-    scrollView->setDirection(engine::ScrollView::Direction::Vertical);
-    scrollView->setBounceEnabled(true);
-    scrollView->setAnchorPoint(engine::Vec2(0, 1));
-    scrollView->setPosition(0, 0);
+    float below = 0;
+    engine::ScrollView* scrollView = addRowList(quest.get(), count, below);
     const float width = scrollView->getViewSize().width;
-    const float below = roomBelowRows(quest.get(), scrollView->getViewSize().height);
-    scrollView->setInnerContainerSize(engine::Size(width, below + kRowPitch * (count + 1)));
-    quest->addChild(scrollView);
 
     for (int i = 1; i <= count; ++i) {
         const engine::ValueMap row = game->getQuestInfo(i);

@@ -60,17 +60,9 @@ void UnderMenu::initShop() {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
 
     const int count = static_cast<int>(game->itemInfos.size());
-    const engine::Size base = underLayerBase ? underLayerBase->getContentSize() : engine::Size();
-    auto scrollView = engine::ScrollView::create(engine::Size(base.width - 40, base.height - 45));
-    scrollView->setName("scrollView");
-    scrollView->setDirection(engine::ScrollView::Direction::Vertical);
-    scrollView->setBounceEnabled(true);
-    scrollView->setAnchorPoint(engine::Vec2(0, 1));
-    scrollView->setPosition(0, 0);
+    float below = 0;
+    engine::ScrollView* scrollView = addRowList(shop.get(), count, below);
     const float width = scrollView->getViewSize().width;
-    const float below = roomBelowRows(shop.get(), scrollView->getViewSize().height);
-    scrollView->setInnerContainerSize(engine::Size(width, below + kRowPitch * (count + 1)));
-    shop->addChild(scrollView);
 
     for (int i = 1; i <= count; ++i) {
         const engine::ValueMap item = game->getItemInfo(i);
@@ -133,20 +125,20 @@ void UnderMenu::initShop() {
     }
 }
 
-float UnderMenu::roomBelowRows(const engine::Node* page, float viewHeight) const {
-    if (!page || !menus || !underLayerBase) return 0;
-    float tabTop = 0;
-    for (const auto& item : menus->getChildren())
-        tabTop =
-            std::max(tabTop, item->convertToWorldSpace(engine::Vec2(0, item->getContentSize().height)).y);
-    // Where the list's window ends on the screen once the panel is open.
-    const float panelBottom =
-        convertToWorldSpace(engine::Vec2(0, openY() - underLayerBase->getContentSize().height *
-                                                          underLayerBase->getAnchorPoint().y))
-            .y;
-    const float windowBottom = panelBottom + page->getPositionY() - viewHeight;
+engine::ScrollView* UnderMenu::addRowList(engine::Node* page, int count, float& below) {
+    const engine::Size base = underLayerBase ? underLayerBase->getContentSize() : engine::Size();
+    auto scrollView = engine::ScrollView::create(engine::Size(base.width - 40, base.height - 45));
+    scrollView->setName("scrollView");
+    scrollView->setDirection(engine::ScrollView::Direction::Vertical);
+    scrollView->setBounceEnabled(true);
+    scrollView->setAnchorPoint(engine::Vec2(0, 1));
+    scrollView->setPosition(0, 0);
+    const float width = scrollView->getViewSize().width;
     // The spare row below the last one already gives a row's height.
-    return std::max(0.0f, tabTop - windowBottom - kRowPitch);
+    below = std::max(0.0f, pageWindowUnderTabs(page, scrollView->getViewSize().height) - kRowPitch);
+    scrollView->setInnerContainerSize(engine::Size(width, below + kRowPitch * (count + 1)));
+    page->addChild(scrollView);
+    return scrollView.get();
 }
 
 void UnderMenu::setShopUseBtn() {
