@@ -165,17 +165,7 @@ void UnderMenu::initStrengthening() {
     scrollView->setPosition(Vec2(0, 0));
     // The open panel's lower part lies behind the tab bar: room below the last row, beyond the
     // spare row, lets it scroll clear of the tabs.
-    float tabTop = 0;
-    if (menus)
-        for (const auto& item : menus->getChildren())
-            tabTop = std::max(tabTop, item->convertToWorldSpace(Vec2(0, item->getContentSize().height)).y);
-    float windowBottom = tabTop;
-    if (underLayerBase)
-        windowBottom = convertToWorldSpace(Vec2(0, openY() - underLayerBase->getContentSize().height *
-                                                                 underLayerBase->getAnchorPoint().y))
-                           .y +
-                       strengthening->getPositionY() - view.height;
-    const float below = std::max(0.0f, tabTop - windowBottom - pitch);
+    const float below = std::max(0.0f, pageWindowUnderTabs(strengthening.get(), view.height) - pitch);
     // Tall enough for the lone hero's wider pitch too, so its row is never cut at the top.
     const float innerWidth = view.width;
     scrollView->setInnerContainerSize(engine::Size(innerWidth, below + pitch * static_cast<float>(rows + 1)));
