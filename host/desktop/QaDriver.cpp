@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "NodeInspector.h"
+#include "NodeSurvey.h"
 #include "SceneDump.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
@@ -125,13 +125,13 @@ bool QaDriver::touchUp(const QaAction& action, engine::Vec2 point) {
 
 bool QaDriver::press(const QaAction& action) {
     engine::Scene* scene = director().getRunningScene();
-    engine::Node* target = scene ? NodeInspector::findPressTarget(*scene, action.text) : nullptr;
+    engine::Node* target = scene ? NodeSurvey::findPressTarget(*scene, action.text) : nullptr;
     if (!target) {
         if (action.optional) return true;
         return fail(action, "nothing to press: no visible, touchable node named \"" + action.text +
                                 "\" and no button or menu item with that callback");
     }
-    engine::Vec2 center = NodeInspector::worldCenter(*target);
+    engine::Vec2 center = NodeSurvey::worldCenter(*target);
     return touchDown(action, center) && touchUp(action, center);
 }
 

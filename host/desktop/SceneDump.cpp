@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "NodeInspector.h"
+#include "NodeSurvey.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -39,19 +39,19 @@ json hostValue(const engine::HostValue& value) {
 json nodes(engine::Scene* scene) {
     json out = json::array();
     if (!scene) return out;
-    for (engine::Node* node : NodeInspector::visibleInDrawingOrder(*scene)) {
-        std::optional<std::string> text = NodeInspector::text(*node);
-        std::string callback = NodeInspector::callbackName(*node);
+    for (engine::Node* node : NodeSurvey::visibleInDrawingOrder(*scene)) {
+        std::optional<std::string> text = NodeSurvey::text(*node);
+        std::string callback = NodeSurvey::callbackName(*node);
         if (node->getName().empty() && !text && callback.empty()) continue;
-        engine::Rect bounds = NodeInspector::worldBounds(*node);
+        engine::Rect bounds = NodeSurvey::worldBounds(*node);
         json entry = {{"name", node->getName()},
-                      {"class", NodeInspector::className(*node)},
-                      {"position", point(NodeInspector::worldPosition(*node))},
-                      {"center", point(NodeInspector::worldCenter(*node))},
+                      {"class", NodeSurvey::className(*node)},
+                      {"position", point(NodeSurvey::worldPosition(*node))},
+                      {"center", point(NodeSurvey::worldCenter(*node))},
                       {"size", point(engine::Vec2(bounds.size.width, bounds.size.height))}};
         if (node->getTag() != -1) entry["tag"] = node->getTag();
         if (text) entry["text"] = *text;
-        if (std::optional<bool> enabled = NodeInspector::enabledState(*node)) {
+        if (std::optional<bool> enabled = NodeSurvey::enabledState(*node)) {
             entry["enabled"] = *enabled;
             entry["callback"] = callback;
         }

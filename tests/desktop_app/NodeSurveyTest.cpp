@@ -1,6 +1,6 @@
 // What "press" finds and what a dump lists: the top-most visible, touchable match by name or
 // callback, drawing order as the renderer sees it, class names and the dump's sections.
-#include "host/desktop/NodeInspector.h"
+#include "host/desktop/NodeSurvey.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ using namespace engine;
 
 namespace {
 
-class InspectorTest : public ::testing::Test {
+class NodeSurveyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -52,7 +52,7 @@ protected:
     RefPtr<Scene> scene;
 };
 
-TEST_F(InspectorTest, PressFindsTheTopMostTouchableMatchByNameOrCallback) {
+TEST_F(NodeSurveyTest, PressFindsTheTopMostTouchableMatchByNameOrCallback) {
     auto low = button("ok", "onClose", Vec2(100, 100));
     auto high = button("ok", "onClose", Vec2(300, 300));
     auto hidden = button("ok", "onClose", Vec2(500, 500));
@@ -67,28 +67,28 @@ TEST_F(InspectorTest, PressFindsTheTopMostTouchableMatchByNameOrCallback) {
     disabled->setEnabled(false);
     scene->addChild(disabled, 20);
 
-    EXPECT_EQ(NodeInspector::findPressTarget(*scene, "ok"), high.get());
-    EXPECT_EQ(NodeInspector::findPressTarget(*scene, "onClose"), high.get());
-    EXPECT_EQ(NodeInspector::findPressTarget(*scene, "onOpen"), nullptr);
-    EXPECT_EQ(NodeInspector::findPressTarget(*scene, ""), nullptr);
+    EXPECT_EQ(NodeSurvey::findPressTarget(*scene, "ok"), high.get());
+    EXPECT_EQ(NodeSurvey::findPressTarget(*scene, "onClose"), high.get());
+    EXPECT_EQ(NodeSurvey::findPressTarget(*scene, "onOpen"), nullptr);
+    EXPECT_EQ(NodeSurvey::findPressTarget(*scene, ""), nullptr);
 
-    Vec2 center = NodeInspector::worldCenter(*high);
+    Vec2 center = NodeSurvey::worldCenter(*high);
     EXPECT_FLOAT_EQ(center.x, 300);
     EXPECT_FLOAT_EQ(center.y, 300);
     high->removeFromParent();
-    EXPECT_EQ(NodeInspector::findPressTarget(*scene, "onClose"), low.get());
+    EXPECT_EQ(NodeSurvey::findPressTarget(*scene, "onClose"), low.get());
 }
 
-TEST_F(InspectorTest, MenuItemsAndButtonsOutOfReachAreNotPressed) {
+TEST_F(NodeSurveyTest, MenuItemsAndButtonsOutOfReachAreNotPressed) {
     auto menu = Menu::create();
     auto item = MenuItem::create();
     item->setContentSize(Size(80, 80));
     item->setCallbackName("onNext");
     menu->addChild(item);
     scene->addChild(menu);
-    EXPECT_EQ(NodeInspector::findPressTarget(*scene, "onNext"), item.get());
+    EXPECT_EQ(NodeSurvey::findPressTarget(*scene, "onNext"), item.get());
     menu->setEnabled(false);
-    EXPECT_EQ(NodeInspector::findPressTarget(*scene, "onNext"), nullptr);
+    EXPECT_EQ(NodeSurvey::findPressTarget(*scene, "onNext"), nullptr);
 
     // A button scrolled out of a clipping scroll view's window cannot be reached.
     auto scroll = ScrollView::create(Size(200, 100));
@@ -100,29 +100,29 @@ TEST_F(InspectorTest, MenuItemsAndButtonsOutOfReachAreNotPressed) {
     inside->setPosition(Vec2(100, 50));
     scroll->addChild(inside);
     scene->addChild(scroll);
-    EXPECT_EQ(NodeInspector::findPressTarget(*scene, "onRow"), nullptr);
+    EXPECT_EQ(NodeSurvey::findPressTarget(*scene, "onRow"), nullptr);
     inside->setPosition(Vec2(100, 970));
-    EXPECT_EQ(NodeInspector::findPressTarget(*scene, "onRow"), inside.get());
+    EXPECT_EQ(NodeSurvey::findPressTarget(*scene, "onRow"), inside.get());
 }
 
-TEST_F(InspectorTest, DrawingOrderPutsNegativeZBeforeTheParent) {
+TEST_F(NodeSurveyTest, DrawingOrderPutsNegativeZBeforeTheParent) {
     auto parent = Layer::create();
     auto under = Node::create();
     auto over = Node::create();
     parent->addChild(over, 1);
     parent->addChild(under, -1);
     scene->addChild(parent);
-    std::vector<Node*> order = NodeInspector::visibleInDrawingOrder(*scene);
+    std::vector<Node*> order = NodeSurvey::visibleInDrawingOrder(*scene);
     ASSERT_EQ(order.size(), 4u);
     EXPECT_EQ(order[0], scene.get());
     EXPECT_EQ(order[1], under.get());
     EXPECT_EQ(order[2], parent.get());
     EXPECT_EQ(order[3], over.get());
-    EXPECT_EQ(NodeInspector::className(*parent), "Layer");
-    EXPECT_EQ(NodeInspector::className(*scene), "Scene");
+    EXPECT_EQ(NodeSurvey::className(*parent), "Layer");
+    EXPECT_EQ(NodeSurvey::className(*scene), "Scene");
 }
 
-TEST_F(InspectorTest, DumpListsSceneStoreNamedNodesAndHostCalls) {
+TEST_F(NodeSurveyTest, DumpListsSceneStoreNamedNodesAndHostCalls) {
     auto store = std::shared_ptr<PreferenceStore>(PreferenceStore::openInMemory());
     store->setInt("coin", 120);
     store->setString("name", "ミケ");

@@ -10,7 +10,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 
-class NodeInspector {
+class NodeSurvey {
 public:
     // The node's C++ class, without the engine's namespace ("Sprite", "ControlButton", "MainGame").
     static std::string className(const engine::Node& node);

@@ -1,5 +1,5 @@
 // Drawing order here mirrors Node::visit: children below zero, the node, then the rest.
-#include "NodeInspector.h"
+#include "NodeSurvey.h"
 
 #include <cxxabi.h>
 
@@ -30,7 +30,7 @@ void collect(Node& node, std::vector<Node*>& out) {
 
 }  // namespace
 
-std::string NodeInspector::className(const Node& node) {
+std::string NodeSurvey::className(const Node& node) {
     const char* mangled = typeid(node).name();
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> demangled(
@@ -41,37 +41,37 @@ std::string NodeInspector::className(const Node& node) {
     return name;
 }
 
-std::string NodeInspector::callbackName(const Node& node) {
+std::string NodeSurvey::callbackName(const Node& node) {
     if (auto* b = dynamic_cast<const engine::ControlButton*>(&node)) return b->getCallbackName();
     if (auto* b = dynamic_cast<const engine::Button*>(&node)) return b->getCallbackName();
     if (auto* item = dynamic_cast<const engine::MenuItem*>(&node)) return item->getCallbackName();
     return "";
 }
 
-std::optional<bool> NodeInspector::enabledState(const Node& node) {
+std::optional<bool> NodeSurvey::enabledState(const Node& node) {
     if (auto* b = dynamic_cast<const engine::ControlButton*>(&node)) return b->isEnabled();
     if (auto* b = dynamic_cast<const engine::Button*>(&node)) return b->isEnabled();
     if (auto* item = dynamic_cast<const engine::MenuItem*>(&node)) return item->isEnabled();
     return std::nullopt;
 }
 
-std::optional<std::string> NodeInspector::text(const Node& node) {
+std::optional<std::string> NodeSurvey::text(const Node& node) {
     if (auto* label = dynamic_cast<const engine::Label*>(&node)) return label->getString();
     return std::nullopt;
 }
 
-std::vector<Node*> NodeInspector::visibleInDrawingOrder(Node& root) {
+std::vector<Node*> NodeSurvey::visibleInDrawingOrder(Node& root) {
     std::vector<Node*> out;
     collect(root, out);
     return out;
 }
 
-engine::Vec2 NodeInspector::worldCenter(const Node& node) {
+engine::Vec2 NodeSurvey::worldCenter(const Node& node) {
     const engine::Size& size = node.getContentSize();
     return node.convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
 }
 
-engine::Rect NodeInspector::worldBounds(const Node& node) {
+engine::Rect NodeSurvey::worldBounds(const Node& node) {
     const engine::Size& size = node.getContentSize();
     engine::Vec2 corners[] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -85,12 +85,12 @@ engine::Rect NodeInspector::worldBounds(const Node& node) {
     return engine::Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-engine::Vec2 NodeInspector::worldPosition(const Node& node) {
+engine::Vec2 NodeSurvey::worldPosition(const Node& node) {
     const Node* parent = node.getParent();
     return parent ? parent->convertToWorldSpace(node.getPosition()) : node.getPosition();
 }
 
-bool NodeInspector::isTouchable(const Node& node) {
+bool NodeSurvey::isTouchable(const Node& node) {
     if (!node.isRunning()) return false;
     if (std::optional<bool> enabled = enabledState(node); enabled && !*enabled) return false;
     if (dynamic_cast<const engine::MenuItem*>(&node)) {
@@ -100,7 +100,7 @@ bool NodeInspector::isTouchable(const Node& node) {
     return engine::isInsideClippingAncestors(node, worldCenter(node));
 }
 
-Node* NodeInspector::findPressTarget(Node& root, const std::string& name) {
+Node* NodeSurvey::findPressTarget(Node& root, const std::string& name) {
     if (name.empty()) return nullptr;
     std::vector<Node*> drawn = visibleInDrawingOrder(root);
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
