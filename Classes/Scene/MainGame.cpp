@@ -312,6 +312,10 @@ int MainGame::createFellows() {
         if (fellowsNode && field(row, "appearStage").asInt() <= stage && !fellowsNode->getChildByTag(id)) {
             if (auto fellow = FellowCharacter::create(row, true)) {
                 fellow->setTag(id);
+                // A newcomer joins whatever the running skills do to the others.
+                if (fellowSpeedSkillRunning) fellow->scheduleAttack(fellow->getAttackInterval() * 0.5f);
+                if (fellowPowerSkillRunning || fellowSpeedSkillRunning)
+                    fellow->setColor(engine::Color3B::RED);
                 fellowsNode->addChild(fellow);
                 lastCreated = id;
             }
@@ -413,10 +417,12 @@ void MainGame::startSkillCallback(engine::Ref* object) {
         }
         case 2:
             fellowPowerRate = 2.0;
-            tintFellows(engine::Color3B::RED);
+            fellowPowerSkillRunning = true;
+            tintFellows();
             break;
         case 3:
-            tintFellows(engine::Color3B::RED);
+            fellowSpeedSkillRunning = true;
+            tintFellows();
             scheduleFellowAttacks(0.5f);
             break;
         case 4:
@@ -456,10 +462,12 @@ void MainGame::finishSkillCallback(engine::Ref* object) {
     switch (node->getTag()) {
         case 2:
             fellowPowerRate = 1.0;
-            tintFellows(engine::Color3B::WHITE);
+            fellowPowerSkillRunning = false;
+            tintFellows();
             break;
         case 3:
-            tintFellows(engine::Color3B::WHITE);
+            fellowSpeedSkillRunning = false;
+            tintFellows();
             scheduleFellowAttacks(1.0f);
             break;
         case 5:
@@ -490,8 +498,10 @@ void MainGame::finishSkillCallback(engine::Ref* object) {
     }
 }
 
-void MainGame::tintFellows(const engine::Color3B& color) {
+void MainGame::tintFellows() {
     if (!fellowsNode) return;
+    const engine::Color3B color =
+        fellowPowerSkillRunning || fellowSpeedSkillRunning ? engine::Color3B::RED : engine::Color3B::WHITE;
     for (const auto& fellow : fellowsNode->getChildren()) fellow->setColor(color);
 }
 

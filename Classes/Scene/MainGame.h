@@ -83,7 +83,8 @@ public:
     // ---- notifications ------------------------------------------------------------------------
     void startSkillCallback(engine::Ref* object);
     void finishSkillCallback(engine::Ref* object);
-    void tintFellows(const engine::Color3B& color);
+    // Red while skill 2 or 3 runs, white otherwise: the two share the tint.
+    void tintFellows();
     // Every fellow on the field attacks every "attackInterval" x factor seconds (at least 0.1 s).
     void scheduleFellowAttacks(float intervalFactor);
     void unityAdsCallBack(engine::Ref* object);
@@ -155,4 +156,6 @@ private:
     // One success per boss fight: set when the fight's success dialog or story has been asked for.
     bool bossResultDecided = false;
     bool tearingDown = false;
+    bool fellowPowerSkillRunning = false;  // skill 2
+    bool fellowSpeedSkillRunning = false;  // skill 3
 };

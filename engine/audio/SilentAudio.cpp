@@ -4,7 +4,8 @@
 namespace engine {
 
 void SilentAudio::playMusic(const std::string& path, bool loop) {
-    musicStarts.push_back({path, loop});
+    keep(musicStarts, MusicRequest{path, loop});
+    ++musicStartCount;
     currentMusic_ = path;
     currentLoop_ = loop;
     musicPlaying_ = true;
@@ -18,7 +19,8 @@ void SilentAudio::stopMusic() {
 unsigned SilentAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     unsigned id = ++nextEffectId_;
     if (id == 0) id = ++nextEffectId_;  // 0 means "nothing played"
-    effects.push_back({path, loop, pitch, pan, gain, id});
+    keep(effects, EffectRequest{path, loop, pitch, pan, gain, id});
+    ++effectCount;
     return id;
 }
 

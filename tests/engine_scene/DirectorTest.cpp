@@ -2,6 +2,7 @@
 // queue from other threads, resolution policies, the clocks and the fallback services.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "SceneTestSupport.h"
@@ -269,6 +270,37 @@ TEST_F(DirectorLoop, AudioFallsBackToTheSilentRecorder) {
     EXPECT_FLOAT_EQ(silent->effects[0].pan, -0.5f);
     EXPECT_FLOAT_EQ(silent->effects[0].gain, 0.8f);
     EXPECT_EQ(&director->getAudioPlayer(), &audio);  // one player for the run
+}
+
+// Half an hour of tapping asks for tens of thousands of sounds; the recorder keeps the latest.
+TEST(SilentAudioRecord, ALongRunKeepsOnlyTheLatestRequestsAndTheRightMusic) {
+    SilentAudio audio;
+    const unsigned runs = 20000;
+    for (unsigned i = 0; i < runs; ++i) {
+        audio.preloadEffect("sounds/hero_attack.mp3");
+        audio.playEffect("sounds/hero_attack" + std::to_string(i) + ".mp3");
+        if (i % 100 == 0) {
+            audio.preloadMusic("sounds/bgm_boss.mp3");
+            audio.playMusic(i % 200 == 0 ? "sounds/bgm_game.mp3" : "sounds/bgm_boss.mp3", i % 200 == 0);
+        }
+    }
+    audio.stopMusic();
+    audio.playMusic("sounds/bgm_ending.mp3", false);
+    for (size_t size : {audio.effects.size(), audio.preloadedEffects.size(), audio.musicStarts.size(),
+                        audio.preloadedMusic.size()})
+        EXPECT_LE(size, SilentAudio::kRecordLimit);
+    EXPECT_EQ(audio.effectCount, runs);
+    EXPECT_EQ(audio.musicStartCount, runs / 100 + 1);
+    ASSERT_EQ(audio.effects.size(), SilentAudio::kRecordLimit);
+    EXPECT_EQ(audio.effects.back().path, "sounds/hero_attack" + std::to_string(runs - 1) + ".mp3");
+    EXPECT_EQ(audio.effects.front().path,
+              "sounds/hero_attack" + std::to_string(runs - SilentAudio::kRecordLimit) + ".mp3");
+    EXPECT_EQ(audio.effects.back().id, runs) << "ids keep counting past the dropped requests";
+    EXPECT_EQ(audio.musicStarts.back().path, "sounds/bgm_ending.mp3");
+    EXPECT_EQ(audio.currentMusic(), "sounds/bgm_ending.mp3");
+    EXPECT_FALSE(audio.currentMusicLoops());
+    EXPECT_TRUE(audio.isMusicPlaying());
+    EXPECT_EQ(audio.musicStops, 1u);
 }
 
 TEST(RandomSource, SameSeedSameDrawsAndRangesStayInside) {

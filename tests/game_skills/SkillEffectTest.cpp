@@ -151,6 +151,45 @@ TEST_F(SpeedSkillTest, FellowsAttackEveryHalfIntervalWhileItRuns) {
     EXPECT_EQ(gaps(hitFrames(4.0f)), (std::vector<int>{60, 60, 60})) << "back to the normal pace";
 }
 
+TEST_F(SpeedSkillTest, AFellowWhoJoinsWhileItRunsAttacksAtTheHalfIntervalInRed) {
+    tapNode(skillButton(3));
+    for (int i = 11; i < 16; ++i) data().nextStage();
+    ASSERT_EQ(game_->createFellows(), 4);
+    auto* newcomer = dynamic_cast<FellowCharacter*>(game_->getFellowsNode()->getChildByTag(4));
+    ASSERT_NE(newcomer, nullptr);
+    EXPECT_EQ(newcomer->getColor(), Color3B::RED);
+    // Only the newcomer hits, so its pace alone shows.
+    for (int id : {2, 3})
+        game_->getFellowsNode()->getChildByTag(id)->unschedule(FellowCharacter::kAttackScheduleKey);
+    const int half = static_cast<int>(newcomer->getAttackInterval() * 0.5f * 60 + 0.5f);
+    const std::vector<int> during = gaps(hitFrames(6.0f));
+    ASSERT_GE(during.size(), 2u);
+    for (int gap : during) EXPECT_EQ(gap, half);
+    advance(10.0f);
+    ASSERT_FALSE(skill(3)->isInvoking());
+    EXPECT_EQ(newcomer->getColor(), Color3B::WHITE);
+}
+
+// Skills 2 and 3 share the fellows' red: it stays until the later of the two ends.
+TEST_F(SkillEffectTest, FellowsStayRedUntilBothFellowSkillsEnd) {
+    struct Case {
+        int first, second;
+    };
+    for (const Case c : {Case{2, 3}, Case{3, 2}}) {
+        SCOPED_TRACE(c.first);
+        tapNode(skillButton(c.first));
+        advance(1.0f);
+        tapNode(skillButton(c.second));
+        advance(duration(c.first) - 0.5f);
+        ASSERT_FALSE(skill(c.first)->isInvoking());
+        ASSERT_TRUE(skill(c.second)->isInvoking());
+        EXPECT_TRUE(fellowsAre(Color3B::RED)) << "the second skill still runs";
+        advance(duration(c.second));
+        EXPECT_TRUE(fellowsAre(Color3B::WHITE));
+        recoverAll();
+    }
+}
+
 TEST_F(SkillEffectTest, TapCoinSkillPaysItsRunningTotalAtTheEnd) {
     tapNode(skillButton(6));
     const unsigned long long perTap = game_->getCoinFromEnemy() / 100;
