@@ -6,6 +6,7 @@
 
 #include "common/SceneFileOwner.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Value.h"
 #include "engine/render/Label.h"
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/Sprite.h"
@@ -119,6 +120,16 @@ private:
     // The list window of the shop or quest page, tall enough inside for count rows and, below them,
     // the room (put in below) that lets the last row scroll clear of the tab bar; added to page.
     engine::ScrollView* addRowList(engine::Node* page, int count, float& below);
+    // One row of such a list at y: the thumbnail, the name and the description on the left, and on
+    // the right the action button "<buttonPrefix><index>" holding the dia picture "diaBase". The
+    // caller puts the row's own labels on the button and on the dia picture.
+    struct ListRow {
+        engine::Button* button;
+        engine::Sprite* diaBase;
+    };
+    ListRow addListRow(engine::ScrollView* list, const engine::ValueMap& row, int index, float y,
+                       const std::string& buttonPrefix, const std::string& callbackName,
+                       engine::Button::TouchEventCallback onTouch, const std::string& description);
     // ---- end of the shop and quest pages --------------------------------------------------------
 
     engine::RefPtr<engine::Sprite> spGaugeFrame;

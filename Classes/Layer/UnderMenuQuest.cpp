@@ -23,9 +23,6 @@ constexpr const char* kFont = "fonts/main.fnt";
 constexpr const char* kShareKey = "snsShare";
 constexpr int kShareQuestId = 1;
 constexpr float kRowPitch = 100.0f;
-constexpr float kDescriptionScale = 0.35f;
-// The description wraps at 250 points on the screen, between the picture and the button.
-constexpr float kDescriptionWidth = 250.0f / kDescriptionScale;
 
 const engine::Value& field(const engine::ValueMap& row, const char* key) {
     auto found = row.find(key);
@@ -67,35 +64,16 @@ void UnderMenu::initQuest() {
     const int count = static_cast<int>(game->questInfos.size());
     float below = 0;
     engine::ScrollView* scrollView = addRowList(quest.get(), count, below);
-    const float width = scrollView->getViewSize().width;
 
     for (int i = 1; i <= count; ++i) {
         const engine::ValueMap row = game->getQuestInfo(i);
         const RowTexts texts = firstOpenTexts(row);
         const float y = below + kRowPitch * (count + 2 - i);
-
-        auto thumb = engine::Sprite::createWithSpriteFrameName(field(row, "thumbPath").asString());
-        thumb->setAnchorPoint(engine::Vec2(0, 1));
-        thumb->setPosition(0, y);
-        scrollView->addChild(thumb);
-        const float thumbWidth = thumb->getContentSize().width;
-
-        auto button =
-            engine::Button::create("button/bottan_on.png", "", "", engine::Button::TextureResType::Plist);
-        button->setName("quest-btn-" + std::to_string(i));
-        button->setTag(i);
-        button->setAnchorPoint(engine::Vec2(1, 1));
-        button->setPosition(width - 20, y);
-        button->setCallbackName("onQuestGet");
-        button->addTouchEventListener(
-            [this](engine::Ref* sender, engine::Button::TouchEventType type) { onQuestGet(sender, type); });
-        const engine::Size buttonSize = button->getContentSize();
-
-        auto diaBase = engine::Sprite::createWithSpriteFrameName("dia.png");
-        diaBase->setName("diaBase");
-        diaBase->setAnchorPoint(engine::Vec2(0.5f, 0));
-        diaBase->setPosition(buttonSize.width * 0.4f, buttonSize.height * 0.6f);
-        button->addChild(diaBase);
+        const ListRow listRow = addListRow(
+            scrollView, row, i, y, "quest-btn-", "onQuestGet",
+            [this](engine::Ref* sender, engine::Button::TouchEventType type) { onQuestGet(sender, type); },
+            texts.description);
+        const engine::Size buttonSize = listRow.button->getContentSize();
 
         auto diaGetLabel =
             engine::Label::createWithBMFont(kFont, "ダイヤを入手", engine::TextHAlignment::Center);
@@ -103,32 +81,16 @@ void UnderMenu::initQuest() {
         diaGetLabel->setAnchorPoint(engine::Vec2(0.5f, 1));
         diaGetLabel->setPosition(buttonSize.width / 2, buttonSize.height * 0.4f);
         diaGetLabel->setScale(0.45f);
-        button->addChild(diaGetLabel);
-        scrollView->addChild(button);
+        listRow.button->addChild(diaGetLabel);
 
-        auto name = engine::Label::createWithBMFont(kFont, field(row, "name").asString());
-        name->setAnchorPoint(engine::Vec2(0, 1));
-        name->setPosition(thumbWidth + 10, y - 5);
-        name->setScale(0.55f);
-        scrollView->addChild(name);
-
-        auto description = engine::Label::createWithBMFont(kFont, texts.description,
-                                                           engine::TextHAlignment::Left, kDescriptionWidth);
-        description->setName("description-" + std::to_string(i));
-        description->setAnchorPoint(engine::Vec2(0, 1));
-        description->setPosition(thumbWidth + 10, y - 35);
-        description->setScale(kDescriptionScale);
-        description->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Top);
-        scrollView->addChild(description);
-
-        const engine::Size diaSize = diaBase->getContentSize();
+        const engine::Size diaSize = listRow.diaBase->getContentSize();
         auto getDiaLabel = engine::Label::createWithBMFont(kFont, texts.reward);
         getDiaLabel->setName("getDiaLabel");
         getDiaLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
         getDiaLabel->setPosition(diaSize.width / 2 + 20, diaSize.height / 2);
         getDiaLabel->setScale(0.6f);
         getDiaLabel->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Center);
-        diaBase->addChild(getDiaLabel);
+        listRow.diaBase->addChild(getDiaLabel);
     }
 }
 

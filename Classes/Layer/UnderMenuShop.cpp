@@ -62,42 +62,24 @@ void UnderMenu::initShop() {
     const int count = static_cast<int>(game->itemInfos.size());
     float below = 0;
     engine::ScrollView* scrollView = addRowList(shop.get(), count, below);
-    const float width = scrollView->getViewSize().width;
 
     for (int i = 1; i <= count; ++i) {
         const engine::ValueMap item = game->getItemInfo(i);
         const float y = below + kRowPitch * (count + 2 - i);
+        const ListRow listRow = addListRow(
+            scrollView, item, i, y, "shop-btn-", "onShopUse",
+            [this](engine::Ref* sender, engine::Button::TouchEventType type) { onShopUse(sender, type); },
+            "説明サンプル");
+        const engine::Size buttonSize = listRow.button->getContentSize();
 
-        auto thumb = engine::Sprite::createWithSpriteFrameName(field(item, "thumbPath").asString());
-        thumb->setAnchorPoint(engine::Vec2(0, 1));
-        thumb->setPosition(0, y);
-        scrollView->addChild(thumb);
-        const float thumbWidth = thumb->getContentSize().width;
-
-        auto button =
-            engine::Button::create("button/bottan_on.png", "", "", engine::Button::TextureResType::Plist);
-        button->setName("shop-btn-" + std::to_string(i));
-        button->setTag(i);
-        button->setAnchorPoint(engine::Vec2(1, 1));
-        button->setPosition(width - 20, y);
-        button->setCallbackName("onShopUse");
-        button->addTouchEventListener(
-            [this](engine::Ref* sender, engine::Button::TouchEventType type) { onShopUse(sender, type); });
-        const engine::Size buttonSize = button->getContentSize();
-
-        auto diaBase = engine::Sprite::createWithSpriteFrameName("dia.png");
-        diaBase->setName("diaBase");
-        diaBase->setAnchorPoint(engine::Vec2(0.5f, 0));
-        diaBase->setPosition(buttonSize.width * 0.4f, buttonSize.height * 0.6f);
-        const engine::Size diaSize = diaBase->getContentSize();
+        const engine::Size diaSize = listRow.diaBase->getContentSize();
         auto needDiaLabel = engine::Label::createWithBMFont(kFont, "必要な数");
         needDiaLabel->setName("needDiaLabel");
         needDiaLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
         needDiaLabel->setPosition(diaSize.width / 2 + 20, diaSize.height / 2);
         needDiaLabel->setScale(0.6f);
         needDiaLabel->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Center);
-        diaBase->addChild(needDiaLabel);
-        button->addChild(diaBase);
+        listRow.diaBase->addChild(needDiaLabel);
 
         auto diaUseLabel =
             engine::Label::createWithBMFont(kFont, "ダイヤを使う", engine::TextHAlignment::Center);
@@ -105,23 +87,7 @@ void UnderMenu::initShop() {
         diaUseLabel->setAnchorPoint(engine::Vec2(0.5f, 1));
         diaUseLabel->setPosition(buttonSize.width / 2, buttonSize.height * 0.4f);
         diaUseLabel->setScale(0.45f);
-        button->addChild(diaUseLabel);
-        scrollView->addChild(button);
-
-        auto name = engine::Label::createWithBMFont(kFont, field(item, "name").asString());
-        name->setAnchorPoint(engine::Vec2(0, 1));
-        name->setPosition(thumbWidth + 10, y - 5);
-        name->setScale(0.55f);
-        scrollView->addChild(name);
-
-        auto description = engine::Label::createWithBMFont(kFont, "説明サンプル",
-                                                           engine::TextHAlignment::Left, kDescriptionWidth);
-        description->setName("description-" + std::to_string(i));
-        description->setAnchorPoint(engine::Vec2(0, 1));
-        description->setPosition(thumbWidth + 10, y - 35);
-        description->setScale(kDescriptionScale);
-        description->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Top);
-        scrollView->addChild(description);
+        listRow.button->addChild(diaUseLabel);
     }
 }
 
@@ -139,6 +105,51 @@ engine::ScrollView* UnderMenu::addRowList(engine::Node* page, int count, float& 
     scrollView->setInnerContainerSize(engine::Size(width, below + kRowPitch * (count + 1)));
     page->addChild(scrollView);
     return scrollView.get();
+}
+
+UnderMenu::ListRow UnderMenu::addListRow(engine::ScrollView* list, const engine::ValueMap& row, int index,
+                                         float y, const std::string& buttonPrefix,
+                                         const std::string& callbackName,
+                                         engine::Button::TouchEventCallback onTouch,
+                                         const std::string& description) {
+    auto thumb = engine::Sprite::createWithSpriteFrameName(field(row, "thumbPath").asString());
+    thumb->setAnchorPoint(engine::Vec2(0, 1));
+    thumb->setPosition(0, y);
+    list->addChild(thumb);
+    const float thumbWidth = thumb->getContentSize().width;
+
+    auto button =
+        engine::Button::create("button/bottan_on.png", "", "", engine::Button::TextureResType::Plist);
+    button->setName(buttonPrefix + std::to_string(index));
+    button->setTag(index);
+    button->setAnchorPoint(engine::Vec2(1, 1));
+    button->setPosition(list->getViewSize().width - 20, y);
+    button->setCallbackName(callbackName);
+    button->addTouchEventListener(std::move(onTouch));
+    const engine::Size buttonSize = button->getContentSize();
+
+    auto diaBase = engine::Sprite::createWithSpriteFrameName("dia.png");
+    diaBase->setName("diaBase");
+    diaBase->setAnchorPoint(engine::Vec2(0.5f, 0));
+    diaBase->setPosition(buttonSize.width * 0.4f, buttonSize.height * 0.6f);
+    button->addChild(diaBase);
+    list->addChild(button);
+
+    auto name = engine::Label::createWithBMFont(kFont, field(row, "name").asString());
+    name->setAnchorPoint(engine::Vec2(0, 1));
+    name->setPosition(thumbWidth + 10, y - 5);
+    name->setScale(0.55f);
+    list->addChild(name);
+
+    auto text =
+        engine::Label::createWithBMFont(kFont, description, engine::TextHAlignment::Left, kDescriptionWidth);
+    text->setName("description-" + std::to_string(index));
+    text->setAnchorPoint(engine::Vec2(0, 1));
+    text->setPosition(thumbWidth + 10, y - 35);
+    text->setScale(kDescriptionScale);
+    text->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Top);
+    list->addChild(text);
+    return {button.get(), diaBase.get()};
 }
 
 void UnderMenu::setShopUseBtn() {
