@@ -7,8 +7,8 @@ public:
     static constexpr const char* kNotificationText = "ギアノイド襲来！反撃せよ！";
     static constexpr int kTodayId = 1;
     static constexpr int kTomorrowId = 2;
-    // 21:00 as seconds after midnight.
-    static constexpr int kReminderSecondsOfDay = 21 * 60 * 60;
+    // The hour of both reminders, local time.
+    static constexpr int kReminderHour = 21;
 
     // Nothing when the player switched notifications off; otherwise replaces both reminders.
     static void setLocalNotification();

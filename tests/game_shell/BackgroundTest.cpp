@@ -58,6 +58,33 @@ TEST_F(ShellTest, ReminderAtTwentyFiftyNineIsAMinuteAway) {
     EXPECT_EQ(std::get<int32_t>(shows[1].args.at(2)), 2);
 }
 
+TEST_F(ShellTest, TomorrowsReminderIsAtNineOnDaylightSavingDays) {
+    // Central Europe: summer time starts on the night of 28 to 29 March 2026 and ends on the night
+    // of 24 to 25 October; leaving at 20:00 the evening before, both reminders are at 21:00.
+    ScopedTimeZone europe("CET-1CEST,M3.5.0,M10.5.0/3");
+    struct Case {
+        const char* day;
+        int64_t leftAt;
+        int todaySeconds;
+        int tomorrowSeconds;
+    } cases[] = {
+        {"the day before summer time", 1774724400, 3600, 24 * 3600},
+        {"the day before winter time", 1792864800, 3600, 26 * 3600},
+        {"an ordinary day", 1775930400, 3600, 25 * 3600},
+    };
+    launch();
+    for (const Case& c : cases) {
+        director()->getWallClock().setFixed(c.leftAt);
+        const size_t before = calls("showLocalNotification").size();
+        app.applicationDidEnterBackground();
+        auto shows = calls("showLocalNotification");
+        ASSERT_EQ(shows.size(), before + 2) << c.day;
+        EXPECT_EQ(std::get<int32_t>(shows[before].args.at(1)), c.todaySeconds) << c.day;
+        EXPECT_EQ(std::get<int32_t>(shows[before + 1].args.at(1)), c.tomorrowSeconds) << c.day;
+        app.applicationWillEnterForeground();
+    }
+}
+
 TEST_F(ShellTest, RemindersSwitchedOffScheduleNothing) {
     data().setNotificationEnable(false);
     director()->getWallClock().setFixed(kNineOClock - 60);
