@@ -186,7 +186,9 @@ bool BattleRules::decideCritical() const {
 
 float BattleRules::getCriticalPower() {
     const uint32_t draw = engine::Director::getInstance()->getRandom().next32();
-    return static_cast<float>(draw % 5) + 5.0f + CommFunc::getRandomDecimalFraction();
+    const float whole = static_cast<float>(draw % 5) + 5.0f;
+    // A fraction just under 1 rounds the sum up to the next whole number in single precision.
+    return std::min(whole + CommFunc::getRandomDecimalFraction(), std::nextafter(whole + 1.0f, whole));
 }
 
 // ---- fellows -------------------------------------------------------------------------------------

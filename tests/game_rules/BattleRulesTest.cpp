@@ -132,7 +132,7 @@ TEST_F(RulesTest, AllCriticalMakesEveryHitCriticalWithAMultiplierOfFiveToTen) {
         ASSERT_TRUE(rules.decideCritical());
         const float k = BattleRules::getCriticalPower();
         ASSERT_GE(k, 5.0f);
-        ASSERT_LE(k, 10.0f);
+        ASSERT_LT(k, 10.0f);
         wholeParts.insert(static_cast<int>(k));
     }
     EXPECT_GE(wholeParts.size(), 5u) << "every multiplier from 5 to 9 turns up";
@@ -140,6 +140,14 @@ TEST_F(RulesTest, AllCriticalMakesEveryHitCriticalWithAMultiplierOfFiveToTen) {
     rules.allCritical = false;
     rules.criticalRate = 0;
     for (int i = 0; i < 200; ++i) ASSERT_FALSE(rules.decideCritical());
+}
+
+TEST_F(RulesTest, CriticalMultiplierStaysBelowTen) {
+    // This seed draws a nine and the largest fraction, whose sum rounds to 10 in single precision.
+    engine::Director::getInstance()->getRandom().seed(22466995);
+    const float k = BattleRules::getCriticalPower();
+    EXPECT_LT(k, 10.0f);
+    EXPECT_GT(k, 9.99f);
 }
 
 TEST_F(RulesTest, HitDamageTruncatesPowerAndTakesTheRates) {
