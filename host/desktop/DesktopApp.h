@@ -20,7 +20,7 @@ class SdlRenderer;
 
 class DesktopApp {
 public:
-    static constexpr const char* kTitle = "My Game";
+    static constexpr const char* kTitle = "ミケトルーパーズvsギアノイド";
     // The longest frame the game is told about: a stall (a dragged window, a debugger) must not
     // make every timer jump at once.
     static constexpr double kMaxFrameSeconds = 0.1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -25,6 +26,7 @@ public:
         ++backgrounds;
         inner.applicationDidEnterBackground();
         pausedInBackground = engine::Director::getInstance()->isPaused();
+        if (SDL_Window* window = SDL_GL_GetCurrentWindow()) title = SDL_GetWindowTitle(window);
     }
     void applicationWillEnterForeground() override {
         ++foregrounds;
@@ -33,6 +35,7 @@ public:
     DemoApplication inner;
     int backgrounds = 0, foregrounds = 0;
     bool pausedInBackground = false;
+    std::string title;
 };
 
 void push(SDL_Event event) {
@@ -101,6 +104,7 @@ TEST(DesktopWindow, MouseAndFingerTapsAndMinimiseReachTheGame) {
         EXPECT_EQ(app.backgrounds, 1);
         EXPECT_EQ(app.foregrounds, 1);
         EXPECT_TRUE(app.pausedInBackground);
+        EXPECT_EQ(app.title, "ミケトルーパーズvsギアノイド");
         EXPECT_FALSE(engine::Director::getInstance()->isPaused());
         EXPECT_EQ(engine::Director::getInstance()->getResolutionPolicy(),
                   engine::ResolutionPolicy::FixedWidth);
