@@ -11,6 +11,7 @@
 
 engine::RefPtr<engine::Scene> Ending::createScene(bool) {
     auto scene = engine::Scene::create();
+    scene->setName(kSceneName);
     engine::RefPtr<Ending> layer = common::readSceneFile<Ending>("Ending", kSceneFile);
     // The reader has said what is wrong with the file; the layer then takes a tap at once.
     if (!layer) layer = create();

@@ -18,6 +18,7 @@ class Touch;
 class Ending : public engine::Layer, public common::SceneFileOwner {
 public:
     static constexpr int kTag = 2;
+    static constexpr const char* kSceneName = "ending";
     static constexpr const char* kSceneFile = "ccbi/Ending.ccbi";
     static constexpr const char* kTimeline = "Default Timeline";
     // Ahead of every scene-graph listener.

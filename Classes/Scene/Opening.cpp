@@ -10,6 +10,7 @@
 
 engine::RefPtr<engine::Scene> Opening::createScene(bool) {
     auto scene = engine::Scene::create();
+    scene->setName(kSceneName);
     engine::RefPtr<Opening> layer = common::readSceneFile<Opening>("Opening", kSceneFile);
     // The reader has said what is wrong with the file; the layer then leaves for the battle at once.
     if (!layer) layer = create();

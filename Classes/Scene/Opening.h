@@ -13,6 +13,7 @@
 class Opening : public engine::Layer, public common::SceneFileOwner {
 public:
     static constexpr int kTag = 2;
+    static constexpr const char* kSceneName = "opening";
     static constexpr const char* kSceneFile = "ccbi/Opening.ccbi";
     static constexpr const char* kTimeline = "Default Timeline";
     static constexpr float kMusicDelay = 1.0f;

@@ -45,6 +45,7 @@ TEST_F(ShellTest, FirstLaunchGoesFromSplashThroughLoadingToTheOpeningThenTheBatt
     advance(2.5f);
     EXPECT_EQ(sceneName(), "loading") << "the loading timeline runs 2.6 s";
     advance(0.2f);
+    EXPECT_EQ(sceneName(), "opening");
     Opening* opening = runningLayer<Opening>(Opening::kTag);
     ASSERT_NE(opening, nullptr);
     EXPECT_FALSE(SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(kLoadingAtlas))
@@ -80,6 +81,7 @@ TEST_F(ShellTest, EndingTakesATapOnlyAfterItsTimeline) {
     launch();
     director()->replaceScene(Ending::createScene(true));
     frames(1);
+    EXPECT_EQ(sceneName(), "ending");
     Ending* ending = runningLayer<Ending>(Ending::kTag);
     ASSERT_NE(ending, nullptr);
     TouchListener* listener = ending->getTouchListener();
