@@ -388,7 +388,8 @@ bool MainGame::checkClearQuest() {
 bool MainGame::clearedQuest(const char* key, int n) {
     const std::string name = key ? key : "";
     auto& store = data();
-    if (name == "snsShare") return n >= common::CommFunc::getNowTime() - store.getSnsShareLastTime();
+    // Met strictly inside the period: the quest page opens the quest again once the period is reached.
+    if (name == "snsShare") return common::CommFunc::getNowTime() - store.getSnsShareLastTime() < n;
     if (name == "killCount") return store.getTotalKillCount() >= n;
     if (name == "skillCount") return store.getTotalSkillCount() >= n;
     if (name == "bossKillCount") return store.getTotalBossKillCount() >= n;

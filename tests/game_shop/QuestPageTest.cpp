@@ -160,6 +160,12 @@ TEST_F(QuestPageTest, ShareQuestComesBackAfterItsPeriod) {
         EXPECT_TRUE(row(kShareQuest)->isEnabled());
         EXPECT_FALSE(data().isQuestCleared("snsShare", "86400"));
         EXPECT_FALSE(data().isQuestItemReceived("snsShare", "86400"));
+        // A re-check in that same second does not mark it met again: no reward without a share.
+        game_->checkClearQuest();
+        EXPECT_FALSE(data().isQuestCleared("snsShare", "86400"));
+        EXPECT_EQ(state(kShareQuest), "シェアする");
+        EXPECT_EQ(press(kShareQuest), nullptr) << "the share dialog opens, not a reward";
+        closeDialogs();
         shareTime += 86400 + 3600;
     }
     EXPECT_EQ(eventCount("QuestPresentReceived", "snsShare_86400"), 2);
