@@ -78,11 +78,7 @@ void GameApplication::applicationWillEnterForeground() {
     if (scene && scene->getName() == "MainGame") {
         if (auto* battle = dynamic_cast<MainGame*>(scene->getChildByTag(MainGame::kTag)))
             battle->addCoinFromFellows();
-        common::DataManager* data = common::DataManager::getInstance();
-        if (!data->isLaunchDay()) {
-            data->addTotalAppLaunch();
-            data->setLaunchDay(true);
-        }
+        common::DataManager::getInstance()->countLaunchDay();
     } else {
         engine::log("メインゲームシーンじゃない");
     }

@@ -120,6 +120,8 @@ void MainGame::onEnter() {
 
     if (hero) return;  // built once; a second entry only re-registers what leaving took away
 
+    // A cold start is a launch day too, not only a return from the background.
+    data().countLaunchDay();
     loadTables();
     hero = HeroCharacter::create();
     if (hero) {

@@ -363,6 +363,12 @@ bool DataManager::isLaunchDay() {
 void DataManager::setLaunchDay(bool counted) {
     writeBool(launchDayKey(), counted);
 }
+void DataManager::countLaunchDay() {
+    if (isLaunchDay()) return;
+    Transaction once;
+    addTotalAppLaunch();
+    setLaunchDay(true);
+}
 
 int64_t DataManager::getSnsShareLastTime() {
     return readStamp("sns_share_last_time", 0);

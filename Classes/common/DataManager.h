@@ -92,6 +92,8 @@ public:
     void addTotalAppLaunch();
     bool isLaunchDay();
     void setLaunchDay(bool counted);
+    // Today counted as a launch day, once a day: the count and today's mark in one commit.
+    void countLaunchDay();
     int64_t getSnsShareLastTime();
     void setSnsShareLastTime();
     int64_t getEnemyKillTime();  // the current time when never written

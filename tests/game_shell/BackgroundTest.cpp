@@ -152,5 +152,31 @@ TEST_F(ShellTest, ComingBackToTheBattlePaysTheFellowsAndCountsOneLaunchADay) {
     EXPECT_EQ(data().getTotalAppLaunch(), 2) << "the next date counts again";
 }
 
+TEST_F(ShellTest, ColdStartsOnTheBattleCountOneLaunchADay) {
+    // A player whose phone ends the game every night never comes back from the background.
+    data().addTotalTapCount();
+    struct Case {
+        const char* when;
+        int64_t advance;
+        int launchDays;
+    } cases[] = {
+        {"the first start", 0, 1},
+        {"a second start the same evening", 3600, 1},
+        {"the next evening", 24 * 3600, 2},
+        {"two days later", 2 * 24 * 3600, 3},
+    };
+    for (const Case& c : cases) {
+        director()->getWallClock().advance(c.advance);
+        DesktopGameApplication battleApp(true);  // straight into the battle
+        director()->setFrameSize(Size(640, 1136));
+        battleApp.applicationDidFinishLaunching();
+        frames(1);
+        ASSERT_EQ(sceneName(), "MainGame") << c.when;
+        EXPECT_EQ(data().getTotalAppLaunch(), c.launchDays) << c.when;
+        director()->replaceScene(Scene::create());
+        frames(1);
+    }
+}
+
 }  // namespace
 }  // namespace shelltest
