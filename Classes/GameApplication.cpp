@@ -83,6 +83,7 @@ void GameApplication::applicationWillEnterForeground() {
         engine::log("メインゲームシーンじゃない");
     }
 
+    Ads::AdManager::restoreSoundAfterVideo();
     GrowthPush::clearBadge();
     Ext::LocalNotification::cancel(SimFunc::kTodayId);
     Ext::LocalNotification::cancel(SimFunc::kTomorrowId);

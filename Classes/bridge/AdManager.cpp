@@ -20,6 +20,12 @@ bool& videoPlaying() {
     return playing;
 }
 
+// Set while the game is silent for a video, so the sound comes back exactly once.
+bool& soundHeld() {
+    static bool held = false;
+    return held;
+}
+
 }  // namespace
 
 int AdManager::getFrequency(const std::string& name) {
@@ -41,6 +47,7 @@ void AdManager::playVideo() {
     MyUnityAds::showVideo();
     common::Sounds::stopBgm();
     common::Sounds::setSeVolume(0.0f);
+    soundHeld() = true;
 }
 
 bool AdManager::payVideoReward() {
@@ -49,10 +56,26 @@ bool AdManager::payVideoReward() {
         return false;
     }
     videoPlaying() = false;
-    common::Sounds::playBgm(common::Sounds::getBgmPath("bgm_game").asString().c_str(), true);
-    common::Sounds::setSeVolume(1.0f);
+    restoreSoundAfterVideo();
     common::PointManager::setAddPoint(1);
     return true;
+}
+
+void AdManager::endVideoWithoutReward() {
+    if (!videoPlaying()) {
+        engine::log("AdManager: a video end without reward was reported, but no video was started");
+        return;
+    }
+    engine::log("AdManager: the video ended without its reward");
+    videoPlaying() = false;
+    restoreSoundAfterVideo();
+}
+
+void AdManager::restoreSoundAfterVideo() {
+    if (videoPlaying() || !soundHeld()) return;
+    soundHeld() = false;
+    common::Sounds::playBgm(common::Sounds::getBgmPath("bgm_game").asString().c_str(), true);
+    common::Sounds::setSeVolume(1.0f);
 }
 
 bool AdManager::isVideoPlaying() {
@@ -61,6 +84,7 @@ bool AdManager::isVideoPlaying() {
 
 void AdManager::reset() {
     videoPlaying() = false;
+    soundHeld() = false;
 }
 
 }  // namespace Ads

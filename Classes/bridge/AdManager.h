@@ -25,7 +25,12 @@ public:
     // one dia. False, with nothing done, when no video was started: a repeated or stray report
     // pays nothing. The caller redraws the dia label and thanks the player.
     static bool payVideoReward();
+    // The host reported the video skipped or failed: the sound comes back, nothing is paid, and a
+    // later reward report for it pays nothing either.
+    static void endVideoWithoutReward();
     static bool isVideoPlaying();
+    // Back from the background with no video in progress: the sound comes back if a video left it off.
+    static void restoreSoundAfterVideo();
 
     // Forgets a video in progress: a fresh process, for tests.
     static void reset();

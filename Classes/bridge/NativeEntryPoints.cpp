@@ -1,6 +1,7 @@
 // Registration of the native entry points with the current host.
 #include "bridge/NativeEntryPoints.h"
 
+#include "bridge/AdManager.h"
 #include "bridge/GrowthPush.h"
 #include "bridge/Settings.h"
 #include "engine/event/NotificationCenter.h"
@@ -8,13 +9,20 @@
 #include "engine/scene/Director.h"
 
 bool NativeEntryPoints::registerAll() {
-    bool video = engine::StaticMethodHost::current().registerNative(
-        bridge::Settings::getInstance().hostClassPath, "unityAdsCallBack", "()V",
-        [](const engine::HostArgs&) { unityAdsCallBack(); });
+    engine::StaticMethodHost& host = engine::StaticMethodHost::current();
+    const std::string& hostClass = bridge::Settings::getInstance().hostClassPath;
+    bool rewarded = host.registerNative(hostClass, kVideoRewarded, "()V",
+                                        [](const engine::HostArgs&) { unityAdsCallBack(); });
+    bool unrewarded = host.registerNative(hostClass, kVideoEndedWithoutReward, "()V",
+                                          [](const engine::HostArgs&) { unityAdsEndedWithoutReward(); });
     bool push = growthpush::GrowthPush::registerNativeEntryPoint();
-    return video && push;
+    return rewarded && unrewarded && push;
 }
 
 void NativeEntryPoints::unityAdsCallBack() {
     engine::Director::getInstance()->getNotificationCenter().postNotification(kAdMovieFinish);
+}
+
+void NativeEntryPoints::unityAdsEndedWithoutReward() {
+    Ads::AdManager::endVideoWithoutReward();
 }

@@ -145,9 +145,11 @@ bool Settings::merge(const std::string& jsonText, const std::string& sourceName)
         reader.text(*push, "sender_id", pushSenderId, "push.");
     }
     if (const Json* desktop = reader.object(root, "desktop", "")) {
-        reader.unknownKeys(*desktop, {"video_ready", "video_seconds", "share_pages"}, "desktop.");
+        reader.unknownKeys(*desktop, {"video_ready", "video_seconds", "video_rewarded", "share_pages"},
+                           "desktop.");
         reader.flag(*desktop, "video_ready", desktopVideoReady, "desktop.");
         reader.number(*desktop, "video_seconds", desktopVideoSeconds, "desktop.");
+        reader.flag(*desktop, "video_rewarded", desktopVideoRewarded, "desktop.");
         if (const Json* pages = reader.object(*desktop, "share_pages", "desktop.")) {
             for (const auto& [service, page] : pages->items()) {
                 std::string value;

@@ -39,10 +39,12 @@ public:
     std::string pushSecret;
     std::string pushSenderId;
 
-    // The desktop host: whether a simulated reward video is ready, how long it plays, and the share
-    // page of each service ("twitter", "facebook", "line") with {text} and {link} to fill in.
+    // The desktop host: whether a simulated reward video is ready, how long it plays, whether it is
+    // watched to its end (false: the player skips it, no reward), and the share page of each
+    // service ("twitter", "facebook", "line") with {text} and {link} to fill in.
     bool desktopVideoReady = false;
     double desktopVideoSeconds = 3.0;
+    bool desktopVideoRewarded = true;
     std::map<std::string, std::string> desktopSharePages;
 
 private:

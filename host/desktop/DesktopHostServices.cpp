@@ -54,8 +54,11 @@ DesktopHostServices::DesktopHostServices(DesktopHostOptions options)
       notifications_(dataDir_ + kNotificationsFile, launcherOf(options),
                      options.notifierAvailable.value_or(ProcessLauncher::isAvailable("notify-send"))),
       share_(opener_),
-      video_([this] {
-          host_->callNative(bridge::Settings::getInstance().hostClassPath, "unityAdsCallBack", "()V");
+      video_([this](bool rewarded) {
+          host_->callNative(
+              bridge::Settings::getInstance().hostClassPath,
+              rewarded ? NativeEntryPoints::kVideoRewarded : NativeEntryPoints::kVideoEndedWithoutReward,
+              "()V");
       }),
       identity_(dataDir_ + kUniqueIdFile),
       push_(dataDir_ + kPushFile) {

@@ -32,8 +32,10 @@ void DesktopRewardVideo::showVideo() {
     engine::Director::getInstance()->getScheduler().schedule(
         [this](float) {
             playing_ = false;
-            engine::log("desktop: reward video watched to the end");
-            if (finished_) finished_();
+            const bool rewarded = bridge::Settings::getInstance().desktopVideoRewarded;
+            engine::log(rewarded ? "desktop: reward video watched to the end"
+                                 : "desktop: reward video skipped");
+            if (ended_) ended_(rewarded);
         },
         this, 0, 0, seconds, false, kScheduleKey);
 }

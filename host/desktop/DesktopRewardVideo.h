@@ -1,14 +1,14 @@
 // The reward video on the desktop: "ready" when the settings say so; a started video "plays" for
-// the settings' seconds of director time, then the host calls the game's native entry point as the
-// phone's video SDK would.
+// the settings' seconds of director time, then the host reports its end to the game as the phone's
+// video SDK would: watched to the end, or skipped when the settings say the player skips it.
 #pragma once
 
 #include <functional>
 
 class DesktopRewardVideo {
 public:
-    // finished: what the host does at the end of a video (calls "unityAdsCallBack").
-    explicit DesktopRewardVideo(std::function<void()> finished) : finished_(std::move(finished)) {}
+    // ended: what the host does at the end of a video, told whether it earned its reward.
+    explicit DesktopRewardVideo(std::function<void(bool rewarded)> ended) : ended_(std::move(ended)) {}
     ~DesktopRewardVideo();
     DesktopRewardVideo(const DesktopRewardVideo&) = delete;
     DesktopRewardVideo& operator=(const DesktopRewardVideo&) = delete;
@@ -18,6 +18,6 @@ public:
     bool isPlaying() const { return playing_; }
 
 private:
-    std::function<void()> finished_;
+    std::function<void(bool rewarded)> ended_;
     bool playing_ = false;
 };

@@ -153,6 +153,30 @@ TEST_F(VideoDialogTest, WatchingPaysOneDiaAndBringsTheSoundBack) {
     EXPECT_EQ(audio_->musicStarts.size(), 1u);
 }
 
+TEST_F(VideoDialogTest, ASkippedVideoBringsTheSoundBackAndPaysNothing) {
+    bridge::Settings::getInstance().desktopVideoRewarded = false;
+    RefPtr<VideoDialog> dialog = offer();
+    ASSERT_NE(dialog, nullptr);
+    advance(0.7f);
+    press(dialog->getYesBtn());
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    EXPECT_FLOAT_EQ(audio_->getEffectsVolume(), 0.0f);
+
+    advance(3.1f);
+    EXPECT_FALSE(services_->rewardVideo().isPlaying());
+    EXPECT_FALSE(Ads::AdManager::isVideoPlaying());
+    EXPECT_EQ(reports_, 0);
+    EXPECT_EQ(common::PointManager::getPointCount(), 0);
+    EXPECT_TRUE(audio_->isMusicPlaying());
+    EXPECT_EQ(audio_->currentMusic(), "sounds/bgm_game.mp3");
+    EXPECT_FLOAT_EQ(audio_->getEffectsVolume(), 1.0f);
+
+    // A late reward report for the skipped video pays nothing.
+    ASSERT_TRUE(services_->host().callNative(kHostClass, "unityAdsCallBack", "()V"));
+    EXPECT_EQ(rewards_, 0);
+    EXPECT_EQ(common::PointManager::getPointCount(), 0);
+}
+
 TEST_F(VideoDialogTest, DecliningClosesWithoutAVideo) {
     RefPtr<VideoDialog> dialog = offer();
     ASSERT_NE(dialog, nullptr);

@@ -24,7 +24,8 @@ final class AndroidHostServices implements HostServices {
         };
     }
 
-    // The video SDK's adapter calls HostBridge.videoFinished() when a video was watched to its end.
+    // The video SDK's adapter calls HostBridge.videoFinished() when a video was watched to its end,
+    // and HostBridge.videoEndedWithoutReward() when it was skipped or failed.
     interface RewardVideo {
         boolean isReady();
         void show(Activity activity);

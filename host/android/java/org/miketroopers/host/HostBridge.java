@@ -61,5 +61,12 @@ public final class HostBridge {
         services.runOnGameThread(HostBridge::unityAdsCallBack);
     }
 
+    // For the video SDK's listener: the video was skipped or failed; the game's sound comes back.
+    public static void videoEndedWithoutReward() {
+        services.runOnGameThread(HostBridge::unityAdsEndedWithoutReward);
+    }
+
     private static native void unityAdsCallBack();
+
+    private static native void unityAdsEndedWithoutReward();
 }
