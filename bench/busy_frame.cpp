@@ -18,15 +18,15 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/render/Label.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/render/SdlRenderer.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/Texture.h"
+#include "engine/gfx/NullRenderer.h"
+#include "engine/gfx/SdlRenderer.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/Texture.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/IntervalActions.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 
@@ -209,12 +209,12 @@ void BM_BusyFrameOffscreenGlAgainstRawGeometry(benchmark::State& state) {
     const Rect viewport(0, 0, kDesign.width, kDesign.height);
 
     QuadRecorder recorder(kDesign);
-    recorder.renderScene(*scene, Color4B{0, 0, 0, 255}, viewport, kDesign);
+    drawFrame(recorder, *scene, Color4B{0, 0, 0, 255}, viewport, kDesign);
     RawFrame raw(*gl, recorder);
     SDL_Renderer* sdl = gl->getSdlRenderer();
 
     auto ours = [&] {
-        gl->renderScene(*scene, Color4B{0, 0, 0, 255}, viewport, kDesign);
+        drawFrame(*gl, *scene, Color4B{0, 0, 0, 255}, viewport, kDesign);
         finishGpu(sdl);
     };
     auto theirs = [&] {

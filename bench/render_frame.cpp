@@ -10,15 +10,15 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/render/Label.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/render/SdlRenderer.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/NullRenderer.h"
+#include "engine/gfx/SdlRenderer.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/IntervalActions.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 
@@ -114,7 +114,7 @@ void BM_BusyFrameOursAgainstRawSdlGeometry(benchmark::State& state) {
         void onFlush(Batch& batch) override { runs.push_back({batch.texture, batch.blend, batch.vertices}); }
     } recorder;
     Rect viewport(0, 0, kDesign.width, kDesign.height);
-    recorder.renderScene(*gl.scene, Color4B{0, 0, 0, 255}, viewport, kDesign);
+    drawFrame(recorder, *gl.scene, Color4B{0, 0, 0, 255}, viewport, kDesign);
     SDL_Renderer* sdl = gl.renderer->getSdlRenderer();
     struct Prepared {
         SDL_Texture* texture;
@@ -154,7 +154,7 @@ void BM_BusyFrameOursAgainstRawSdlGeometry(benchmark::State& state) {
         syncGpu(sdl);
     };
     auto ours = [&] {
-        gl.renderer->renderScene(*gl.scene, Color4B{0, 0, 0, 255}, viewport, kDesign);
+        drawFrame(*gl.renderer, *gl.scene, Color4B{0, 0, 0, 255}, viewport, kDesign);
         syncGpu(sdl);
     };
     using Clock = std::chrono::steady_clock;

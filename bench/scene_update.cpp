@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/render/NullRenderer.h"
+#include "engine/gfx/NullRenderer.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EaseActions.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/render/AtlasReader.h"
-#include "engine/render/SpriteFrame.h"
+#include "engine/gfx/AtlasReader.h"
+#include "engine/gfx/SpriteFrame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (engine::setLogSink([](const std::string&) {}), true);

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/render/BMFontReader.h"
-#include "engine/render/BitmapFont.h"
-#include "engine/render/Label.h"
+#include "engine/gfx/BMFontReader.h"
+#include "engine/gfx/BitmapFont.h"
+#include "engine/scene/Label.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "Dialog/ModalLayer.h"
 #include "common/SceneFileOwner.h"
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/ControlButton.h"
 
 class BossFailureDialog : public ModalLayer, public common::SceneFileOwner {

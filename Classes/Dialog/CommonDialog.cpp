@@ -8,7 +8,7 @@
 #include "common/CommFunc.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/render/TextureCache.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/ui/Menu.h"
 
 using namespace engine;

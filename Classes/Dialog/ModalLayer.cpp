@@ -5,12 +5,12 @@
 #include "Scene/MainGame.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "engine/event/TouchListener.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/TouchListener.h"
 
 namespace engine {
 class Touch;

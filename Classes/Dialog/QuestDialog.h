@@ -7,7 +7,7 @@
 #include "Dialog/ModalLayer.h"
 #include "common/SceneFileOwner.h"
 #include "engine/base/Value.h"
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/ControlButton.h"
 
 class QuestDialog : public ModalLayer, public common::SceneFileOwner {

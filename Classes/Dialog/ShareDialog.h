@@ -6,7 +6,7 @@
 
 #include "Dialog/ModalLayer.h"
 #include "common/SceneFileOwner.h"
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 
 class ShareDialog : public ModalLayer, public common::SceneFileOwner {
 public:

@@ -10,9 +10,9 @@
 #include "common/DataManager.h"
 #include "common/PointManager.h"
 #include "engine/base/Log.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 

@@ -6,8 +6,8 @@
 
 #include "common/SceneFileOwner.h"
 #include "engine/base/Ref.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 
 class SkillLayer : public engine::Layer, public common::SceneFileOwner {
 public:

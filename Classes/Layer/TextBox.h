@@ -8,9 +8,9 @@
 #include "Dialog/ModalLayer.h"
 #include "common/SceneFileOwner.h"
 #include "engine/base/Value.h"
-#include "engine/render/Label.h"
-#include "engine/render/Sprite.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 
 class TextBox : public ModalLayer, public common::SceneFileOwner {
 public:

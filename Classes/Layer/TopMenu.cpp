@@ -11,7 +11,7 @@
 #include "common/DataManager.h"
 #include "common/PointManager.h"
 #include "common/Sounds.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/IntervalActions.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include "common/SceneFileOwner.h"
 #include "engine/base/Ref.h"
-#include "engine/render/Label.h"
-#include "engine/render/ProgressTimer.h"
-#include "engine/render/Sprite.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
 
 class MainGame;
 

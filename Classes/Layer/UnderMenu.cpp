@@ -10,7 +10,7 @@
 #include "common/DataManager.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/IntervalActions.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -264,4 +264,3 @@ void UnderMenu::setFellowPowerLabel() {
 }
 
 // ---- pages, skills and the special attack: their own pages fill these ------------------------------
-

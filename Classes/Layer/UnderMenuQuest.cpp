@@ -10,9 +10,9 @@
 #include "common/DataManager.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
-#include "engine/render/Label.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 

@@ -10,8 +10,8 @@
 #include "common/DataManager.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
-#include "engine/render/Label.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/ScrollView.h"
 
 using engine::Button;

@@ -9,7 +9,7 @@
 #include "character/Skill.h"
 #include "common/DataManager.h"
 #include "common/Sounds.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 
 namespace {

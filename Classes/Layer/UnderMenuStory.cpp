@@ -11,9 +11,9 @@
 #include "common/DataManager.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
-#include "engine/render/Label.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/ScrollView.h"
 
 using engine::Button;

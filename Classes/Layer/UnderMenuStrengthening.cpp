@@ -18,9 +18,9 @@
 #include "common/PointManager.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
-#include "engine/render/Label.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
 
 using engine::Button;

@@ -5,8 +5,8 @@
 #include "Scene/MainGame.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scenefile/TimelineManager.h"
 
 engine::RefPtr<engine::Scene> Ending::createScene(bool) {

@@ -6,10 +6,10 @@
 
 #include "common/SceneFileOwner.h"
 #include "engine/base/Ref.h"
-#include "engine/event/TouchListener.h"
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchListener.h"
 
 namespace engine {
 class Touch;

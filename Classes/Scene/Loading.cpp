@@ -5,7 +5,7 @@
 #include "Scene/Opening.h"
 #include "common/DataManager.h"
 #include "engine/base/Log.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scenefile/TimelineManager.h"
 

@@ -19,15 +19,15 @@
 #include "common/Sounds.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/event/NotificationCenter.h"
-#include "engine/event/Touch.h"
-#include "engine/event/TouchListener.h"
-#include "engine/render/Label.h"
-#include "engine/render/TextureCache.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/scene/Touch.h"
+#include "engine/scene/TouchListener.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "common/BattleRules.h"
 #include "common/SceneFileOwner.h"
 #include "engine/base/Ref.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 class Touch;

@@ -6,7 +6,7 @@
 
 #include "common/SceneFileOwner.h"
 #include "engine/base/Ref.h"
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 

@@ -2,8 +2,8 @@
 #include "Scene/SplashScene.h"
 
 #include "Scene/Loading.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 
 engine::RefPtr<engine::Scene> SplashScene::scene() {
     auto scene = engine::Scene::create();

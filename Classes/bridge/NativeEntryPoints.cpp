@@ -4,9 +4,9 @@
 #include "bridge/AdManager.h"
 #include "bridge/GrowthPush.h"
 #include "bridge/Settings.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/host/StaticMethodHost.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
 
 bool NativeEntryPoints::registerAll() {
     engine::StaticMethodHost& host = engine::StaticMethodHost::current();

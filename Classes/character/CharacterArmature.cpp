@@ -5,11 +5,11 @@
 #include "Scene/MainGame.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 

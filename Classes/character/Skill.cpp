@@ -10,9 +10,9 @@
 #include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
-#include "engine/event/NotificationCenter.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
-#include "engine/render/Label.h"
-#include "engine/render/ProgressTimer.h"
-#include "engine/render/Sprite.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
 
 class Skill : public engine::Node {
 public:

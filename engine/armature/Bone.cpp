@@ -1,7 +1,7 @@
 // Display switching of a bone: by index from movements, by frame name from the game's dress-up.
 #include "engine/armature/Bone.h"
 
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/armature/ArmatureData.h"
-#include "engine/render/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 

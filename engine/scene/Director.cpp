@@ -7,10 +7,10 @@
 #include <ctime>
 
 #include "engine/audio/SilentAudio.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/event/NotificationCenter.h"
-#include "engine/render/Renderer.h"
+#include "engine/gfx/Renderer.h"
 #include "engine/scene/ActionManager.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 
@@ -146,7 +146,7 @@ void Director::mainLoop(float dt) {
 void Director::drawScene() {
     if (!renderer_ || !runningScene_) return;
     RefPtr<Scene> scene = runningScene_;
-    renderer_->renderScene(*scene, clearColor_, getViewportRect(), getWinSize());
+    drawFrame(*renderer_, *scene, clearColor_, getViewportRect(), getWinSize());
 }
 
 // ---- sizes ----------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The colour layer draws one solid rectangle over its content size.
 #include "engine/scene/LayerColor.h"
 
-#include "engine/render/Renderer.h"
+#include "engine/gfx/Renderer.h"
 
 namespace engine {
 

@@ -7,10 +7,11 @@
 #include <numbers>
 
 #include "engine/base/Log.h"
-#include "engine/event/EventDispatcher.h"
+#include "engine/gfx/Renderer.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scheduler.h"
 
 namespace engine {
@@ -476,6 +477,13 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
         RefPtr<Node> child = children_[i];
         child->visit(renderer, world);
     }
+}
+
+void drawFrame(Renderer& renderer, Node& root, const Color4B& clear, const Rect& viewport,
+               const Size& designSize) {
+    renderer.beginFrame(clear, viewport, designSize);
+    root.visit(renderer, AffineTransform::identity());
+    renderer.endFrame();
 }
 
 }  // namespace engine

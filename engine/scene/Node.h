@@ -205,4 +205,9 @@ protected:
     void* userData_ = nullptr;
 };
 
+// One whole frame of a tree: begins the renderer's frame, visits root with the identity transform,
+// ends the frame. viewport is the output rectangle (pixels) that shows designSize.
+void drawFrame(Renderer& renderer, Node& root, const Color4B& clear, const Rect& viewport,
+               const Size& designSize);
+
 }  // namespace engine

@@ -1,13 +1,13 @@
 // The engine classes a scene file can name, each with how to make it and apply its own fields.
 #include <nlohmann/json.hpp>
 
-#include "engine/render/Label.h"
-#include "engine/render/ProgressTimer.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scenefile/NodeLoaderLibrary.h"
 #include "engine/scenefile/SceneReader.h"
 

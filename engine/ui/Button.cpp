@@ -1,10 +1,10 @@
 // The picture button: a child sprite per loaded picture, one shown at a time.
 #include "engine/ui/Button.h"
 
-#include "engine/event/EventDispatcher.h"
-#include "engine/event/Touch.h"
-#include "engine/event/TouchListener.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Touch.h"
+#include "engine/scene/TouchListener.h"
 #include "engine/ui/HitTest.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 

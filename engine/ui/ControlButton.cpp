@@ -1,10 +1,10 @@
 // The push button: one background child per state, shown one at a time, and a title label.
 #include "engine/ui/ControlButton.h"
 
-#include "engine/event/EventDispatcher.h"
-#include "engine/event/Touch.h"
-#include "engine/event/TouchListener.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Touch.h"
+#include "engine/scene/TouchListener.h"
 #include "engine/ui/HitTest.h"
 
 namespace engine {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/render/Label.h"
-#include "engine/render/Sprite.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 // The menu's touch tracking over its items.
 #include "engine/ui/Menu.h"
 
-#include "engine/event/EventDispatcher.h"
-#include "engine/event/Touch.h"
-#include "engine/event/TouchListener.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Touch.h"
+#include "engine/scene/TouchListener.h"
 #include "engine/ui/HitTest.h"
 
 namespace engine {

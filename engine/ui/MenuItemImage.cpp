@@ -1,7 +1,7 @@
 // Picture menu items: sprites made from file or frame names.
 #include "engine/ui/MenuItemImage.h"
 
-#include "engine/render/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/render/SpriteFrame.h"
+#include "engine/gfx/SpriteFrame.h"
 #include "engine/ui/MenuItemSprite.h"
 
 namespace engine {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/event/EventDispatcher.h"
-#include "engine/event/Touch.h"
-#include "engine/event/TouchListener.h"
-#include "engine/render/Renderer.h"
+#include "engine/gfx/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Touch.h"
+#include "engine/scene/TouchListener.h"
 #include "engine/ui/HitTest.h"
 
 namespace engine {

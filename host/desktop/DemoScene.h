@@ -3,7 +3,7 @@
 // and an armature in motion. The QA driver's and the screenshot tests' fixed point.
 #pragma once
 
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 
 class DemoScene : public engine::Scene {

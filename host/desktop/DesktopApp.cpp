@@ -10,10 +10,10 @@
 #include "SceneDump.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/render/Screenshot.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/gfx/SdlRenderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Screenshot.h"
 
 DesktopApp::DesktopApp(const LaunchOptions& options, GameRuntime& runtime, AppDelegate& app)
     : options_(options), runtime_(runtime), app_(app) {}

@@ -8,7 +8,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/HitTest.h"

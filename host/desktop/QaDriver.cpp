@@ -9,11 +9,11 @@
 #include "SceneDump.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/render/Screenshot.h"
+#include "engine/gfx/NullRenderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Screenshot.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/scene/Director.h"
 
 using namespace engine;

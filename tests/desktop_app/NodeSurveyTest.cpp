@@ -6,8 +6,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/host/DesktopHost.h"
-#include "engine/render/Label.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/PreferenceStore.h"

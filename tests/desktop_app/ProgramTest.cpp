@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/gfx/Image.h"
 
 namespace {
 

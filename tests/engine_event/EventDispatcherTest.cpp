@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/event/EventDispatcher.h"
-#include "engine/event/Touch.h"
-#include "engine/event/TouchListener.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Touch.h"
+#include "engine/scene/TouchListener.h"
 
 using namespace engine;
 

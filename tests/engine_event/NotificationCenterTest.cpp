@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/event/NotificationCenter.h"
+#include "engine/scene/NotificationCenter.h"
 
 using engine::NotificationCenter;
 using engine::Ref;

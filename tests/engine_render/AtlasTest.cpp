@@ -1,8 +1,8 @@
 // Atlases: the reader on good and broken property lists, the frame cache, and how sprites place
 // trimmed, rotated and flipped frames.
 #include "RenderTestSupport.h"
-#include "engine/render/AtlasReader.h"
-#include "engine/render/Sprite.h"
+#include "engine/gfx/AtlasReader.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 using rendertest::RenderTest;

@@ -1,7 +1,7 @@
 // Bitmap fonts: the reader on the fixture, on the game's own font and on broken texts; loading
 // pages through the search paths.
 #include "RenderTestSupport.h"
-#include "engine/render/BMFontReader.h"
+#include "engine/gfx/BMFontReader.h"
 
 using namespace engine;
 using rendertest::RenderTest;

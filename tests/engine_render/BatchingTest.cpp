@@ -1,12 +1,12 @@
 // What the renderer is asked to draw, counted by the null renderer: per-texture batches, clips,
 // blend modes, skipped invisible nodes, and the bar's shown part.
 #include "RenderTestSupport.h"
-#include "engine/render/Label.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/render/ProgressTimer.h"
-#include "engine/render/Sprite.h"
+#include "engine/gfx/NullRenderer.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 using rendertest::RenderTest;
@@ -16,7 +16,7 @@ namespace {
 const Rect kDesign(0, 0, 640, 1136);
 
 void render(NullRenderer& renderer, Node& root) {
-    renderer.renderScene(root, Color4B{}, kDesign, kDesign.size);
+    drawFrame(renderer, root, Color4B{}, kDesign, kDesign.size);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Label layout with a font of round metrics: wrapping of Japanese and Latin text, line breaks,
 // alignment, letters shown one by one, missing glyphs, kerning and the scaled "system font".
 #include "RenderTestSupport.h"
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 
 using namespace engine;
 using rendertest::RenderTest;

@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "RenderTestSupport.h"
-#include "engine/render/Label.h"
-#include "engine/render/ProgressTimer.h"
-#include "engine/render/Screenshot.h"
-#include "engine/render/SdlRenderer.h"
-#include "engine/render/Sprite.h"
+#include "engine/gfx/SdlRenderer.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Screenshot.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
 using rendertest::RenderTest;
@@ -58,7 +58,7 @@ TEST_F(SdlRenderTest, OffscreenRendererIsGlAndMapsDesignPointsThroughTheViewport
     auto overflow = LayerColor::create(Color4B{0, 255, 0, 255}, 400, 20);  // reaches past the design
     overflow->setPosition(-200, 80);
     root->addChild(overflow);
-    renderer->renderScene(*root, Color4B{0, 0, 255, 255}, Rect(50, 0, 100, 100), Size(100, 100));
+    drawFrame(*renderer, *root, Color4B{0, 0, 255, 255}, Rect(50, 0, 100, 100), Size(100, 100));
     auto image = renderer->readPixels();
     ASSERT_TRUE(image);
     EXPECT_TRUE(near(at(*image, 60, 90), {255, 0, 0, 255})) << show(at(*image, 60, 90));
@@ -93,7 +93,7 @@ TEST_F(SdlRenderTest, TexturesOutliveTheirRendererAndUploadAgainForTheNext) {
     for (int round = 0; round < 2; ++round) {
         auto renderer = make(256, 128);
         ASSERT_TRUE(renderer);
-        renderer->renderScene(*sprite, Color4B{0, 0, 0, 255}, Rect(0, 0, 256, 128), Size(256, 128));
+        drawFrame(*renderer, *sprite, Color4B{0, 0, 0, 255}, Rect(0, 0, 256, 128), Size(256, 128));
         auto image = renderer->readPixels();
         ASSERT_TRUE(image);
         // The bar frame's left end, red, at texture pixel (3, 108).
@@ -177,7 +177,7 @@ TEST_F(SdlRenderTest, SmallSceneMatchesTheGoldenPicture) {
 
     auto renderer = make(320, 240);
     ASSERT_TRUE(renderer);
-    renderer->renderScene(*scene, Color4B{0, 0, 0, 255}, Rect(0, 0, 320, 240), Size(320, 240));
+    drawFrame(*renderer, *scene, Color4B{0, 0, 0, 255}, Rect(0, 0, 320, 240), Size(320, 240));
     auto actual = renderer->readPixels();
     ASSERT_TRUE(actual);
     EXPECT_EQ(renderer->getFrameStats().quads, 7u + 13u + 8u + 1u) << "sprites, title letters, words, bar";

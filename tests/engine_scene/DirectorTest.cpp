@@ -7,7 +7,7 @@
 
 #include "SceneTestSupport.h"
 #include "engine/audio/SilentAudio.h"
-#include "engine/render/NullRenderer.h"
+#include "engine/gfx/NullRenderer.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"

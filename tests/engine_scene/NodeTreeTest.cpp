@@ -4,7 +4,7 @@
 
 #include "SceneTestSupport.h"
 #include "engine/base/Log.h"
-#include "engine/render/NullRenderer.h"
+#include "engine/gfx/NullRenderer.h"
 #include "engine/scene/IntervalActions.h"
 
 using namespace engine;

@@ -4,11 +4,11 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/render/Label.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scenefile/SceneReader.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/ScrollView.h"

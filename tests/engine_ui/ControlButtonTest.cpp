@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "UiFixture.h"
-#include "engine/event/TouchListener.h"
+#include "engine/scene/TouchListener.h"
 #include "engine/ui/ControlButton.h"
 
 using namespace uitest;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "UiFixture.h"
-#include "engine/render/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "UiFixture.h"
-#include "engine/event/Touch.h"
-#include "engine/event/TouchListener.h"
+#include "engine/scene/Touch.h"
+#include "engine/scene/TouchListener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 

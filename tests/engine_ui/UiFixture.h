@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/event/EventDispatcher.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/render/SpriteFrame.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/Texture.h"
+#include "engine/gfx/NullRenderer.h"
+#include "engine/gfx/SpriteFrame.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/Texture.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 
 namespace uitest {

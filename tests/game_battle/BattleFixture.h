@@ -14,7 +14,7 @@
 #include "character/FellowCharacter.h"
 #include "character/HeroCharacter.h"
 #include "common/DataManager.h"
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 #include "tests/support/GameWorld.h"
 
 namespace battletest {

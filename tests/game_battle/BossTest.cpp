@@ -6,8 +6,8 @@
 #include "Dialog/BossFailureDialog.h"
 #include "Dialog/BossSuccessDialog.h"
 #include "Layer/TextBox.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/Texture.h"
+#include "engine/gfx/Texture.h"
+#include "engine/scene/Sprite.h"
 
 namespace battletest {
 namespace {

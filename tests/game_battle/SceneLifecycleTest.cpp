@@ -4,8 +4,8 @@
 #include "Dialog/CommonDialog.h"
 #include "Layer/TextBox.h"
 #include "common/CommFunc.h"
-#include "engine/event/NotificationCenter.h"
-#include "engine/render/Texture.h"
+#include "engine/gfx/Texture.h"
+#include "engine/scene/NotificationCenter.h"
 
 namespace battletest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 
 namespace battletest {

@@ -2,7 +2,7 @@
 // line above which taps count), one page per tab, the tab pictures, the read-outs, the button look.
 #include "BattleFixture.h"
 #include "common/CommFunc.h"
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/MenuItemSprite.h"
 

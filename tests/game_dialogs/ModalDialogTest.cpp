@@ -5,7 +5,7 @@
 #include "DialogFixture.h"
 #include "common/CommFunc.h"
 #include "common/Sounds.h"
-#include "engine/event/TouchListener.h"
+#include "engine/scene/TouchListener.h"
 
 using namespace dialogtest;
 

@@ -7,7 +7,7 @@
 #include "bridge/Ext.h"
 #include "common/CommFunc.h"
 #include "common/Sounds.h"
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 
 namespace pagestest {
 namespace {

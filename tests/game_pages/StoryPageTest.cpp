@@ -5,7 +5,7 @@
 #include "PagesFixture.h"
 #include "Scene/Ending.h"
 #include "Scene/Opening.h"
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 
 namespace pagestest {
 namespace {

@@ -5,9 +5,9 @@
 #include "Scene/MainGame.h"
 #include "Scene/Opening.h"
 #include "ShellFixture.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/event/TouchListener.h"
-#include "engine/render/Sprite.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TouchListener.h"
 
 namespace shelltest {
 namespace {

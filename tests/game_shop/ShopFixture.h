@@ -15,7 +15,7 @@
 #include "common/DataManager.h"
 #include "common/PointManager.h"
 #include "engine/host/StaticMethodHost.h"
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/support/GameWorld.h"

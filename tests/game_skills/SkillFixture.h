@@ -15,7 +15,7 @@
 #include "character/HeroCharacter.h"
 #include "character/Skill.h"
 #include "common/DataManager.h"
-#include "engine/event/NotificationCenter.h"
+#include "engine/scene/NotificationCenter.h"
 #include "tests/support/GameWorld.h"
 
 namespace skilltest {

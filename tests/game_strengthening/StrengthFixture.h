@@ -13,7 +13,7 @@
 #include "character/FellowCharacter.h"
 #include "character/HeroCharacter.h"
 #include "common/DataManager.h"
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/ScrollView.h"

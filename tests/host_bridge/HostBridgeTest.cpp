@@ -16,9 +16,9 @@
 #include "bridge/NativeEntryPoints.h"
 #include "bridge/Settings.h"
 #include "engine/base/Log.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/host/JniHost.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
 
 namespace {
 

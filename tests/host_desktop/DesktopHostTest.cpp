@@ -19,8 +19,8 @@
 #include "bridge/Settings.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/event/NotificationCenter.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
 
 namespace {
 

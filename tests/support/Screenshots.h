@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/render/Image.h"
-#include "engine/render/Screenshot.h"
+#include "engine/gfx/Image.h"
+#include "engine/scene/Screenshot.h"
 
 namespace testsupport {
 

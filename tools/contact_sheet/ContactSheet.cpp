@@ -8,11 +8,11 @@
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/FileUtils.h"
-#include "engine/render/Label.h"
-#include "engine/render/Screenshot.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Screenshot.h"
 
 using namespace engine;
 

@@ -1,6 +1,6 @@
 // The BMFont text reader: one tag per line followed by key=value pairs (values quoted or bare).
 // Every number is checked, every glyph must lie in a page that the file declares.
-#include "engine/render/BMFontReader.h"
+#include "engine/gfx/BMFontReader.h"
 
 #include <charconv>
 #include <string_view>

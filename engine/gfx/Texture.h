@@ -9,7 +9,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "engine/render/Image.h"
+#include "engine/gfx/Image.h"
 
 namespace engine {
 

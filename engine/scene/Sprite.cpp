@@ -1,13 +1,13 @@
 // Sprites: the frame's trimmed rectangle placed inside the untrimmed picture, flipped within the
 // content size, tinted with the displayed colour and opacity.
-#include "engine/render/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 #include <set>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/BitmapFont.h"
-#include "engine/render/Sprite.h"
+#include "engine/gfx/BitmapFont.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "engine/render/Renderer.h"
-#include "engine/render/SpriteFrame.h"
-#include "engine/render/Texture.h"
+#include "engine/gfx/Renderer.h"
+#include "engine/gfx/SpriteFrame.h"
+#include "engine/gfx/Texture.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

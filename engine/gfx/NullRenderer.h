@@ -1,7 +1,7 @@
 // The renderer with no output: counts quads, batches and textures. Tests and the headless driver.
 #pragma once
 
-#include "engine/render/Renderer.h"
+#include "engine/gfx/Renderer.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 // Sprite frames: where the upright picture's corners fall in the texture, turned or not.
-#include "engine/render/SpriteFrame.h"
+#include "engine/gfx/SpriteFrame.h"
 
 namespace engine {
 

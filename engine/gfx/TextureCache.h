@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "engine/base/Ref.h"
-#include "engine/render/Texture.h"
+#include "engine/gfx/Texture.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
-// The renderer interface the scene graph draws through, and the per-texture batching every back
-// end shares. Back ends: SdlRenderer (SDL_RenderGeometry, window or offscreen) and NullRenderer.
+// The renderer interface: quads, solid rectangles and clips in design points, batched per texture
+// for every back end. Back ends: SdlRenderer (SDL_RenderGeometry, window or offscreen) and NullRenderer.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/render/Image.h"
+#include "engine/gfx/Image.h"
 
 namespace engine {
 
-class Node;
 class Texture;
 
 // One corner of a quad. Positions are design points (origin bottom-left, y up), already through the
@@ -46,13 +45,10 @@ public:
     virtual ~Renderer() = default;
 
     // Starts a frame: clears the output and sets the mapping from design points to output pixels.
-    // viewport is the output rectangle (pixels, origin top-left) that shows designSize; the
-    // Director passes getViewportRect() and getWinSize().
+    // viewport is the output rectangle (pixels, origin top-left) that shows designSize.
     void beginFrame(const Color4B& clear, const Rect& viewport, const Size& designSize);
     // Flushes what is pending and finishes the frame (a window back end presents it).
     void endFrame();
-    // The usual frame in one call: begin, root->visit with the identity transform, end.
-    void renderScene(Node& root, const Color4B& clear, const Rect& viewport, const Size& designSize);
 
     // A textured quad; texture == nullptr draws a solid quad in the vertices' colours.
     void drawQuad(const Texture* texture, const Quad& quad, BlendMode blend = BlendMode::Normal);

@@ -1,5 +1,5 @@
 // The texture cache: one Texture per full path, so every sprite of a file shares one GPU upload.
-#include "engine/render/TextureCache.h"
+#include "engine/gfx/TextureCache.h"
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"

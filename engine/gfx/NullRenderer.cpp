@@ -1,5 +1,5 @@
 // The null back end: keeps count of what a frame would have drawn, draws nothing.
-#include "engine/render/NullRenderer.h"
+#include "engine/gfx/NullRenderer.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 // Bitmap fonts by full path: the file and its page pictures are read once, a failure reported once.
-#include "engine/render/BitmapFont.h"
+#include "engine/gfx/BitmapFont.h"
 
 #include <unordered_map>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/render/TextureCache.h"
+#include "engine/gfx/TextureCache.h"
 
 namespace engine {
 

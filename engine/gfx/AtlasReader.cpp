@@ -1,6 +1,6 @@
 // The atlas reader: property lists of frames ("format" 1, 2 or 3 of the common sprite-sheet
 // layout), each value checked where it is read.
-#include "engine/render/AtlasReader.h"
+#include "engine/gfx/AtlasReader.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/render/SpriteFrame.h"
+#include "engine/gfx/SpriteFrame.h"
 
 namespace engine {
 

@@ -1,11 +1,10 @@
 // The batching every back end shares: quads gather while they keep one texture and blend mode and
 // go to the back end as one draw when either changes, a clip changes or the frame ends.
-#include "engine/render/Renderer.h"
+#include "engine/gfx/Renderer.h"
 
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -36,12 +35,6 @@ void Renderer::endFrame() {
     onEndFrame();
     inFrame_ = false;
     lastFrame_ = current_;
-}
-
-void Renderer::renderScene(Node& root, const Color4B& clear, const Rect& viewport, const Size& designSize) {
-    beginFrame(clear, viewport, designSize);
-    root.visit(*this, AffineTransform::identity());
-    endFrame();
 }
 
 void Renderer::drawQuad(const Texture* texture, const Quad& quad, BlendMode blend) {

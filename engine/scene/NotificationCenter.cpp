@@ -1,5 +1,5 @@
 // Named notifications with observers that may come and go while a notification is being posted.
-#include "engine/event/NotificationCenter.h"
+#include "engine/scene/NotificationCenter.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // The frame cache: reads atlases through the atlas reader and the texture cache, keeps frames by name.
-#include "engine/render/SpriteFrameCache.h"
+#include "engine/gfx/SpriteFrameCache.h"
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/render/AtlasReader.h"
-#include "engine/render/TextureCache.h"
+#include "engine/gfx/AtlasReader.h"
+#include "engine/gfx/TextureCache.h"
 
 namespace engine {
 

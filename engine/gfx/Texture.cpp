@@ -1,5 +1,5 @@
 // Textures know their size from the file's header; pixels are decoded only on upload.
-#include "engine/render/Texture.h"
+#include "engine/gfx/Texture.h"
 
 #include <atomic>
 

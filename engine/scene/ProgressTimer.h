@@ -1,8 +1,8 @@
 // A bar that shows part of a sprite: gauges of HP, boss time and skill recovery.
 #pragma once
 
-#include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 

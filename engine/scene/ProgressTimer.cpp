@@ -1,6 +1,6 @@
 // The bar: the sprite's quad cut to the shown part, positions and texture coordinates alike, so
 // trimmed and rotated frames shrink correctly.
-#include "engine/render/ProgressTimer.h"
+#include "engine/scene/ProgressTimer.h"
 
 #include <algorithm>
 

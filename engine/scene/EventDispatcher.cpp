@@ -1,17 +1,17 @@
 // Touch routing: the order of a beginning touch is computed from the running scene's tree each time,
 // so z-order changes, hidden nodes and stacked dialogs need no bookkeeping of their own.
-#include "engine/event/EventDispatcher.h"
+#include "engine/scene/EventDispatcher.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/Log.h"
-#include "engine/event/Touch.h"
-#include "engine/event/TouchListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Touch.h"
+#include "engine/scene/TouchListener.h"
 
 namespace engine {
 

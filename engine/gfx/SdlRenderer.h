@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Renderer.h"
+#include "engine/gfx/Renderer.h"
 
 struct SDL_Renderer;
 struct SDL_Window;

@@ -1,9 +1,9 @@
 // Offscreen screenshots: the scene is drawn again into a GL back buffer of the shot's size, read
 // back and written as PNG; the Director's own renderer (null, headless) is left alone.
-#include "engine/render/Screenshot.h"
+#include "engine/scene/Screenshot.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/gfx/SdlRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -40,7 +40,7 @@ bool Screenshot::saveRunningScene(const std::string& pngPath) {
     Rect shot(viewport.origin.x * sx, viewport.origin.y * sy, viewport.size.width * sx,
               viewport.size.height * sy);
     RefPtr<Scene> keep(scene);
-    out->renderScene(*scene, Color4B{0, 0, 0, 255}, shot, director->getWinSize());
+    drawFrame(*out, *scene, Color4B{0, 0, 0, 255}, shot, director->getWinSize());
     return out->saveScreenshot(pngPath);
 }
 
@@ -48,8 +48,8 @@ bool Screenshot::saveNode(Node& root, const Size& designSize, const std::string&
     SdlRenderer* out = renderer();
     if (!out) return false;
     RefPtr<Node> keep(&root);
-    out->renderScene(root, Color4B{0, 0, 0, 255},
-                     Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_)), designSize);
+    drawFrame(*out, root, Color4B{0, 0, 0, 255},
+              Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_)), designSize);
     return out->saveScreenshot(pngPath);
 }
 

@@ -1,5 +1,5 @@
 // A finger's positions over one touch.
-#include "engine/event/Touch.h"
+#include "engine/scene/Touch.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "engine/render/Texture.h"
+#include "engine/gfx/Texture.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 // Label layout: code points become letters, lines wrap greedily at the last place a line may break
 // (any two Japanese characters, Latin spaces), then each line is aligned and its letters placed.
-#include "engine/render/Label.h"
+#include "engine/scene/Label.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,5 +1,5 @@
 // The one-touch-at-a-time listener's factory; the dispatcher does the rest.
-#include "engine/event/TouchListener.h"
+#include "engine/scene/TouchListener.h"
 
 namespace engine {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/render/BMFontReader.h"
-#include "engine/render/SpriteFrame.h"
-#include "engine/render/Texture.h"
+#include "engine/gfx/BMFontReader.h"
+#include "engine/gfx/SpriteFrame.h"
+#include "engine/gfx/Texture.h"
 
 namespace engine {
 

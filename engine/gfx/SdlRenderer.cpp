@@ -1,6 +1,6 @@
 // The SDL2 back end. Vertices arrive in design points and leave as SDL_Vertex in output pixels;
 // each batch is one SDL_RenderGeometry call with a shared index list (0-1-2, 2-1-3 per quad).
-#include "engine/render/SdlRenderer.h"
+#include "engine/gfx/SdlRenderer.h"
 
 #include <SDL.h>
 
@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "engine/base/Log.h"
-#include "engine/render/Texture.h"
+#include "engine/gfx/Texture.h"
 
 namespace engine {
 

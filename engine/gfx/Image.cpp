@@ -1,6 +1,6 @@
 // PNG decoding and encoding through stb (compiled here, static, so no other part of the program
 // clashes with its symbols).
-#include "engine/render/Image.h"
+#include "engine/gfx/Image.h"
 
 #include <cstring>
 
