@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -155,7 +156,9 @@ std::string DataManager::longLongToString(unsigned long long value) {
 
 std::string DataManager::longDoubleToString(long double value) {
     // Powers are 64-bit doubles on every target; narrowing first keeps the text the same everywhere.
-    const double narrowed = static_cast<double>(value);
+    // Past the largest double a power stays the largest: "inf" would stop every read-out and price.
+    double narrowed = std::isnan(value) ? 0.0 : static_cast<double>(value);
+    if (std::isinf(narrowed)) narrowed = std::copysign(std::numeric_limits<double>::max(), narrowed);
     const int length = std::snprintf(nullptr, 0, "%f", narrowed);
     std::string text(static_cast<size_t>(length), '\0');
     std::snprintf(text.data(), text.size() + 1, "%f", narrowed);

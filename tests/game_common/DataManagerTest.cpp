@@ -107,6 +107,16 @@ TEST_F(DataManagerTest, StoredTextsKeepTheirEncodings) {
     EXPECT_EQ(data().getPower(3, 0), 1e60);
 }
 
+TEST_F(DataManagerTest, PowersPastTheLargestDoubleStayTheLargest) {
+    const long double largest = std::numeric_limits<double>::max();
+    data().setPower(1, largest * 2);  // a second dia level-up at 1e307 and level 400
+    data().setPrevPower(1, largest * 10);
+    EXPECT_NE(stored("chara_1_power"), "inf");
+    EXPECT_EQ(stored("chara_1_power").size(), 316u) << "309 digits and the decimals";
+    EXPECT_EQ(data().getPower(1, 5), std::numeric_limits<double>::max());
+    EXPECT_EQ(data().getPrevPower(1, 0), std::numeric_limits<double>::max());
+}
+
 TEST_F(DataManagerTest, PrevCoinAboveTwoToThe53ComesBackRounded) {
     data().setPrevCoin(2, (1ULL << 53) + 1);
     EXPECT_EQ(data().getPrevCoin(2, 0), 1ULL << 53);
