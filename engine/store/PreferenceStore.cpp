@@ -2,20 +2,22 @@
 // prepared once. Exclusive locking keeps the WAL index in process memory, so a commit is one write.
 #include "engine/store/PreferenceStore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "engine/base/Log.h"
-#include "engine/base/Value.h"
+#include "engine/base/MoveAside.h"
 
 namespace engine {
 
@@ -23,15 +25,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How a value was set. The row keeps it so that bools and floats read back, and dump, as themselves.
-enum Kind : int { kBool = 0, kInt = 1, kFloat = 2, kDouble = 3, kString = 4 };
-
 constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS preferences ("
-    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+    "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kBackupLabel = ".backup-";
+
+// A checkpoint every thousand pages (a megabyte of log, minutes of play): a crash with a damaged
+// log can then lose minutes, not hours, and the sync it costs is rare beside the commits.
+constexpr int kAutoCheckpointPages = 1000;
 
 struct Stored {
-    int kind = kString;
+    int kind = PreferenceStore::kString;
     Value value;
 };
 
@@ -48,8 +51,8 @@ std::string shortestText(float value) {
 }
 
 std::string textOf(const Stored& stored) {
-    if (stored.kind == kBool) return stored.value.asBool() ? "true" : "false";
-    if (stored.kind == kFloat) return shortestText(stored.value.asFloat());
+    if (stored.kind == PreferenceStore::kBool) return stored.value.asBool() ? "true" : "false";
+    if (stored.kind == PreferenceStore::kFloat) return shortestText(stored.value.asFloat());
     if (stored.value.type() == Value::Type::Real) return shortestText(stored.value.asDouble());
     return stored.value.asString();
 }
@@ -70,43 +73,153 @@ Value columnValue(sqlite3_stmt* statement, int column) {
     }
 }
 
-// A name beside path that is not taken yet: "<path>.broken-<local time>[-n]".
-std::string asideName(const std::string& path) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string base = path + ".broken-" + stamp;
-    std::string candidate = base;
-    std::error_code error;
-    for (int n = 1; fs::exists(fs::symlink_status(candidate, error)) || fs::exists(candidate + "-wal", error);
-         ++n) {
-        candidate = base + "-" + std::to_string(n);
-    }
-    return candidate;
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return std::string(text ? text : "",
+                       text ? static_cast<size_t>(sqlite3_column_bytes(statement, column)) : 0);
 }
 
-// Renames without ever replacing what is at to.
-bool renameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // The file system cannot refuse a replace by itself; asideName has already checked the name.
+bool exists(const std::string& path) {
     std::error_code error;
-    if (fs::exists(fs::symlink_status(to, error))) {
-        errno = EEXIST;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+uintmax_t sizeOf(const std::string& path) {
+    std::error_code error;
+    uintmax_t size = fs::file_size(path, error);
+    return error ? 0 : size;
+}
+
+std::string folderOf(const std::string& path) {
+    std::string folder = fs::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// Whether this process may change the save: the file (and its log) when they exist, else the
+// folder that would hold them. Root passes every mode check, as it passes SQLite's.
+bool writableByUs(const std::string& path, std::string& why) {
+    for (const std::string& file : {path, path + "-wal"}) {
+        if (exists(file) && ::access(file.c_str(), W_OK) != 0) {
+            why = file + " is read-only";
+            return false;
+        }
+    }
+    const std::string folder = folderOf(path);
+    if (fs::is_directory(folder) && ::access(folder.c_str(), W_OK) != 0) {
+        why = "the folder " + folder + " is read-only";
         return false;
     }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return true;
+}
+
+// A file: URI for sqlite3_open_v2, so a path with '?', '#' or '%' stays a path.
+std::string uriOf(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    static const char* kHex = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?" + query;
+}
+
+uint32_t bigEndian32(const unsigned char* bytes) {
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+uint32_t littleEndian32(const unsigned char* bytes) {
+    return (uint32_t{bytes[3]} << 24) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[0];
+}
+
+// The running checksum of a write-ahead log over data (a multiple of 8 bytes), in the word order
+// the log's magic names.
+void walChecksum(bool bigEndianWords, const unsigned char* data, size_t size, uint32_t& s1, uint32_t& s2) {
+    auto word = bigEndianWords ? bigEndian32 : littleEndian32;
+    for (size_t i = 0; i + 8 <= size; i += 8) {
+        s1 += word(data + i) + s2;
+        s2 += word(data + i + 4) + s1;
+    }
+}
+
+// The frames of a write-ahead log up to its last intact commit of the current generation, each
+// frame checked by itself (its checksum continues the one stored in the frame before): what
+// recovery keeps from an undamaged log. Recovery stops at the first damaged frame instead, so a
+// later commit that checks out here is one it dropped. A commit torn by the crash fails its own
+// check and was never acknowledged. A log restarted after a checkpoint keeps older frames behind
+// the new ones, with other salts: the header names the current salts, or, when the header itself
+// is damaged, the first frame does.
+int64_t committedFramesIn(const std::string& walPath, const std::string& databasePath) {
+    std::ifstream database(databasePath, std::ios::binary);
+    unsigned char header[100] = {};
+    if (!database.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+    uint32_t pageSize = (uint32_t{header[16]} << 8) | header[17];
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512) return 0;
+
+    std::ifstream wal(walPath, std::ios::binary);
+    unsigned char walHeader[32] = {};
+    if (!wal.read(reinterpret_cast<char*>(walHeader), sizeof walHeader)) return 0;
+    const uint32_t magic = bigEndian32(walHeader);
+    const bool bigEndianWords = (magic & ~1u) == 0x377f0682u ? (magic & 1) != 0 : false;
+    uint32_t s1 = 0, s2 = 0;
+    walChecksum(bigEndianWords, walHeader, 24, s1, s2);
+    const bool headerIntact = (magic & ~1u) == 0x377f0682u && s1 == bigEndian32(walHeader + 24) &&
+                              s2 == bigEndian32(walHeader + 28);
+    uint32_t salt1 = bigEndian32(walHeader + 16), salt2 = bigEndian32(walHeader + 20);
+    uint32_t previous1 = bigEndian32(walHeader + 24), previous2 = bigEndian32(walHeader + 28);
+
+    std::vector<unsigned char> frame(24 + pageSize);
+    int64_t committed = 0;
+    for (int64_t index = 1;
+         wal.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
+         ++index) {
+        if (index == 1 && !headerIntact) {
+            salt1 = bigEndian32(frame.data() + 8);
+            salt2 = bigEndian32(frame.data() + 12);
+        }
+        s1 = previous1;
+        s2 = previous2;
+        walChecksum(bigEndianWords, frame.data(), 8, s1, s2);
+        walChecksum(bigEndianWords, frame.data() + 24, pageSize, s1, s2);
+        previous1 = bigEndian32(frame.data() + 16);
+        previous2 = bigEndian32(frame.data() + 20);
+        const bool intact = s1 == previous1 && s2 == previous2;
+        const bool current =
+            bigEndian32(frame.data() + 8) == salt1 && bigEndian32(frame.data() + 12) == salt2;
+        if (intact && current && bigEndian32(frame.data() + 4) != 0) committed = index;
+    }
+    return committed;
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+    std::error_code error;
+    return fs::copy_file(from, to, fs::copy_options::none, error);
+}
+
+std::string localDay(int64_t now) {
+    std::time_t time = static_cast<std::time_t>(now);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char day[16];
+    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+    return day;
 }
 
 }  // namespace
 
 struct PreferenceStore::Impl {
+    enum class Mode { ReadWrite, ReadOnly, Memory };
+
     sqlite3* db = nullptr;
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* set = nullptr;
     sqlite3_stmt* erase = nullptr;
+    sqlite3_stmt* eraseAll = nullptr;
     sqlite3_stmt* all = nullptr;
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
@@ -120,7 +233,7 @@ struct PreferenceStore::Impl {
     ~Impl() { close(); }
 
     void close() {
-        for (sqlite3_stmt** statement : {&get, &set, &erase, &all, &begin, &commit, &rollback}) {
+        for (sqlite3_stmt** statement : {&get, &set, &erase, &eraseAll, &all, &begin, &commit, &rollback}) {
             sqlite3_finalize(*statement);
             *statement = nullptr;
         }
@@ -128,28 +241,61 @@ struct PreferenceStore::Impl {
         db = nullptr;
     }
 
-    // Runs sql to the end; the first column of the first row goes to firstColumn.
-    int exec(const char* sql, std::string* firstColumn = nullptr) {
+    // Runs sql to the end; the first column of every row goes to column.
+    int exec(const char* sql, std::vector<std::string>* column = nullptr) {
         sqlite3_stmt* statement = nullptr;
         int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
         if (rc != SQLITE_OK) return rc;
-        bool first = true;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            if (first && firstColumn) {
-                const unsigned char* text = sqlite3_column_text(statement, 0);
-                *firstColumn = text ? reinterpret_cast<const char*>(text) : "";
-            }
-            first = false;
+            if (column) column->push_back(columnText(statement, 0));
         }
         sqlite3_finalize(statement);
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
+    int exec(const char* sql, std::string& first) {
+        std::vector<std::string> column;
+        int rc = exec(sql, &column);
+        first = column.empty() ? "" : column.front();
+        return rc;
+    }
+
+    // Reads, never writes: is this an empty database, a store, or something else (why says what)?
+    // Reading the schema is also what recovers a crashed write-ahead log.
+    int checkSchema(bool& empty, std::string& why) {
+        std::vector<std::string> tables;
+        int rc = exec("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", &tables);
+        if (rc != SQLITE_OK) return rc;
+        empty = tables.empty();
+        if (empty) return SQLITE_OK;
+        std::vector<std::string> columns;
+        if (tables == std::vector<std::string>{"preferences"}) {
+            if ((rc = exec("SELECT name FROM pragma_table_info('preferences') ORDER BY cid", &columns)) !=
+                SQLITE_OK)
+                return rc;
+            if (columns == std::vector<std::string>{"key", "kind", "value"}) return SQLITE_OK;
+        }
+        std::string list;
+        for (const auto& table : tables) list += (list.empty() ? "" : ", ") + table;
+        why = "not a save of this game: it holds the table" + std::string(tables.size() > 1 ? "s " : " ") +
+              list + (columns.empty() ? "" : " with other columns");
+        return SQLITE_FORMAT;
+    }
 
     // Opens file and readies it; on failure cause and code say why and the handle is closed.
-    bool connect(const std::string& file, bool inMemory, std::string& cause, int& code) {
+    bool connect(const std::string& file, Mode mode, std::string& cause, int& code) {
         name = file;
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        code = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+        int flags = SQLITE_OPEN_NOMUTEX;
+        std::string target = file;
+        if (mode == Mode::ReadOnly) {
+            // Without a log to read the file is taken as it is: nothing beside it is created.
+            target = uriOf(file, sizeOf(file + "-wal") > 0 ? "mode=ro" : "mode=ro&immutable=1");
+            flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        } else {
+            flags |= SQLITE_OPEN_READWRITE;
+            // Only a missing file is created; one that vanishes meanwhile is not silently replaced.
+            if (mode == Mode::Memory || !exists(file)) flags |= SQLITE_OPEN_CREATE;
+        }
+        code = sqlite3_open_v2(target.c_str(), &db, flags, nullptr);
         auto failed = [&](int rc, std::string why) {
             code = rc;
             cause = why.empty() ? (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) : std::move(why);
@@ -162,30 +308,41 @@ struct PreferenceStore::Impl {
         sqlite3_busy_timeout(db, 250);
         int rc = exec("PRAGMA locking_mode=EXCLUSIVE");
         if (rc != SQLITE_OK) return failed(rc, "");
-        // Small pages for a new store: a save is a few hundred short rows, and a commit writes one
-        // page to the log, so a smaller page is a cheaper write.
-        if ((rc = exec("PRAGMA page_size=1024")) != SQLITE_OK) return failed(rc, "");
-        std::string mode;
-        rc = exec("PRAGMA journal_mode=WAL", &mode);
-        if (rc != SQLITE_OK) return failed(rc, "");
-        if (sqlite3_db_readonly(db, "main") == 1) return failed(SQLITE_READONLY, "the file is read-only");
-        if (!inMemory && mode != "wal")
-            return failed(SQLITE_CANTOPEN, "cannot use a write-ahead log (" + mode + ")");
-        // Commits reach the WAL with one write and no fsync: safe against a killed process, and
-        // a power cut can only lose the last commits. Checkpoints still sync.
-        if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc, "");
-        // Checkpoints (the only syncs) come every few thousand commits, so their cost all but
-        // vanishes from a write; the log is reused in place, never grown past a bound.
-        if ((rc = exec("PRAGMA wal_autocheckpoint=8000")) != SQLITE_OK) return failed(rc, "");
-        if ((rc = exec("PRAGMA journal_size_limit=16777216")) != SQLITE_OK) return failed(rc, "");
+
+        // Nothing is written until the file is known to be a store (or empty).
+        bool empty = false;
+        std::string why;
+        if ((rc = checkSchema(empty, why)) != SQLITE_OK) return failed(rc, why);
         std::string check;
-        if ((rc = exec("PRAGMA quick_check", &check)) != SQLITE_OK) return failed(rc, "");
+        if ((rc = exec("PRAGMA quick_check", check)) != SQLITE_OK) return failed(rc, "");
         if (check != "ok") return failed(SQLITE_CORRUPT, "damaged: " + check);
-        if ((rc = exec(kSchema)) != SQLITE_OK) return failed(rc, "");
+        if (mode == Mode::ReadOnly && empty)
+            return failed(SQLITE_FORMAT, "not a save of this game: it is empty");
+
+        if (mode != Mode::ReadOnly) {
+            if (sqlite3_db_readonly(db, "main") == 1) return failed(SQLITE_READONLY, "the file is read-only");
+            // Small pages for a new store: a save is a few hundred short rows, and a commit writes
+            // one page to the log, so a smaller page is a cheaper write.
+            if (empty && (rc = exec("PRAGMA page_size=1024")) != SQLITE_OK) return failed(rc, "");
+            std::string journal;
+            if ((rc = exec("PRAGMA journal_mode=WAL", journal)) != SQLITE_OK) return failed(rc, "");
+            if (mode == Mode::ReadWrite && journal != "wal")
+                return failed(SQLITE_CANTOPEN, "cannot use a write-ahead log (" + journal + ")");
+            // Commits reach the WAL with one write and no fsync: safe against a killed process,
+            // and a power cut can only lose the last commits. Checkpoints still sync.
+            if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return failed(rc, "");
+            const std::string autoCheckpoint =
+                "PRAGMA wal_autocheckpoint=" + std::to_string(kAutoCheckpointPages);
+            if ((rc = exec(autoCheckpoint.c_str())) != SQLITE_OK) return failed(rc, "");
+            // The log is reused in place, never left larger than this after a checkpoint.
+            if ((rc = exec("PRAGMA journal_size_limit=4194304")) != SQLITE_OK) return failed(rc, "");
+            if (empty && (rc = exec(kSchema)) != SQLITE_OK) return failed(rc, "");
+        }
         const std::pair<sqlite3_stmt**, const char*> statements[] = {
             {&get, "SELECT kind, value FROM preferences WHERE key = ?1"},
             {&set, "INSERT OR REPLACE INTO preferences (key, kind, value) VALUES (?1, ?2, ?3)"},
             {&erase, "DELETE FROM preferences WHERE key = ?1"},
+            {&eraseAll, "DELETE FROM preferences"},
             {&all, "SELECT key, kind, value FROM preferences ORDER BY key"},
             {&begin, "BEGIN IMMEDIATE"},
             {&commit, "COMMIT"},
@@ -225,6 +382,17 @@ struct PreferenceStore::Impl {
         return stored;
     }
 
+    std::vector<Row> rows() const {
+        std::vector<Row> rows;
+        if (!all) return rows;
+        int rc;
+        while ((rc = sqlite3_step(all)) == SQLITE_ROW)
+            rows.push_back({columnText(all, 0), sqlite3_column_int(all, 1), columnValue(all, 2)});
+        if (rc != SQLITE_DONE) report("listing", "", rc);
+        sqlite3_reset(all);
+        return rows;
+    }
+
     // Runs a prepared write; inside a transaction a failure condemns the whole scope.
     void step(sqlite3_stmt* statement, const char* operation, const std::string& key) {
         int rc = sqlite3_step(statement);
@@ -242,6 +410,9 @@ struct PreferenceStore::Impl {
         sqlite3_bind_int(set, 2, kind);
         std::string text;
         switch (value.type()) {
+            case Value::Type::Null:
+                sqlite3_bind_null(set, 3);
+                break;
             case Value::Type::Bool:
             case Value::Type::Integer:
                 sqlite3_bind_int64(set, 3, value.asInt64());
@@ -268,15 +439,51 @@ struct PreferenceStore::Impl {
         step(begin, "beginning a transaction for", "");
     }
 
-    void endScope() {
-        if (--depth > 0 || !db) return;
+    // True when the scope's writes were committed (or an outer scope still holds them).
+    bool endScope() {
+        if (--depth > 0 || !db) return !scopeFailed;
         if (!scopeFailed) {
             ++depth;  // a failed commit counts as a failure of the scope
             step(commit, "committing a transaction for", "");
             --depth;
         }
+        const bool committed = !scopeFailed;
         if (scopeFailed && !sqlite3_get_autocommit(db)) step(rollback, "rolling back a transaction for", "");
         scopeFailed = false;
+        return committed;
+    }
+
+    // An online copy of the whole database into a new file at to (through a temporary name, so a
+    // half-made copy never carries the final name).
+    bool copyTo(const std::string& to, std::string& cause) {
+        if (!db) return false;
+        const std::string partial = to + ".partial";
+        std::error_code error;
+        fs::remove(partial, error);
+        sqlite3* target = nullptr;
+        int rc =
+            sqlite3_open_v2(partial.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_backup* backup = sqlite3_backup_init(target, "main", db, "main");
+            if (backup) {
+                rc = sqlite3_backup_step(backup, -1);
+                sqlite3_backup_finish(backup);
+                if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            } else {
+                rc = sqlite3_errcode(target);
+            }
+        }
+        if (rc != SQLITE_OK) cause = target ? sqlite3_errmsg(target) : sqlite3_errstr(rc);
+        if (sqlite3_close(target) != SQLITE_OK && rc == SQLITE_OK) {
+            rc = SQLITE_IOERR;
+            cause = "cannot close the copy";
+        }
+        if (rc == SQLITE_OK && !renameNoReplace(partial, to)) {
+            rc = SQLITE_CANTOPEN;
+            cause = std::strerror(errno);
+        }
+        if (rc != SQLITE_OK) fs::remove(partial, error);
+        return rc == SQLITE_OK;
     }
 };
 
@@ -286,32 +493,98 @@ PreferenceStore::~PreferenceStore() = default;
 std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) {
     std::unique_ptr<PreferenceStore> store(new PreferenceStore());
     store->path_ = path;
+    if (store->openFile(path)) return store;
+    store->startInMemory();
+    return store;
+}
+
+bool PreferenceStore::openFile(const std::string& path) {
+    std::string why;
+    const bool writable = writableByUs(path, why);
+    if (!writable) {
+        if (!exists(path)) {
+            log("PreferenceStore: cannot create \"%s\" (%s); progress will not be saved this session",
+                path.c_str(), why.c_str());
+            return false;
+        }
+        if (openReadOnlyCopy(path)) {
+            log("PreferenceStore: \"%s\" cannot be written (%s); playing from a copy in memory, progress "
+                "will "
+                "not be kept this session",
+                path.c_str(), why.c_str());
+            return true;
+        }
+        // Not even readable as a store: it is broken, and is moved aside if the folder lets us.
+    }
+
+    // A log left non-empty means the last session crashed. Recovery keeps what it can; in case the
+    // log is damaged, the save and the log as found are copied first.
+    const std::string wal = path + "-wal";
+    const int64_t loggedFrames = sizeOf(wal) > 0 ? committedFramesIn(wal, path) : 0;
+    std::optional<std::string> crashCopy;
+    if (loggedFrames > 0 && writable) {
+        std::string copy = asideName(path, "crashed", {"-wal"});
+        if (copyFile(path, copy) && copyFile(wal, copy + "-wal")) {
+            crashCopy = copy;
+        } else {
+            log("PreferenceStore: cannot keep a copy of \"%s\" and its log before recovering it",
+                path.c_str());
+            std::error_code error;
+            fs::remove(copy, error);
+        }
+    }
+    auto dropCrashCopy = [&] {
+        if (!crashCopy) return;
+        std::error_code error;
+        fs::remove(*crashCopy, error);
+        fs::remove(*crashCopy + "-wal", error);
+        crashCopy.reset();
+    };
+
     std::string cause;
     int code = SQLITE_OK;
-    if (store->impl_->connect(path, false, cause, code)) {
-        store->persistent_ = true;
-        return store;
+    if (impl_->connect(path, Impl::Mode::ReadWrite, cause, code)) {
+        persistent_ = true;
+        if (loggedFrames > 0) {
+            int recovered = 0, copied = 0;
+            sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &recovered, &copied);
+            if (recovered < loggedFrames && crashCopy) {
+                log("PreferenceStore: the write-ahead log of \"%s\" was damaged: recovery kept %d of %lld "
+                    "logged "
+                    "frames; the save and its log as found are kept as \"%s\"",
+                    path.c_str(), recovered, static_cast<long long>(loggedFrames), crashCopy->c_str());
+                damagedLogCopy_ = crashCopy;
+                crashCopy.reset();
+            }
+        }
+        dropCrashCopy();
+        return true;
     }
-    std::error_code error;
-    bool exists = fs::exists(fs::symlink_status(path, error));
-    int primary = code & 0xff;
+    dropCrashCopy();
+    const int primary = code & 0xff;
+    if (primary == SQLITE_READONLY && openReadOnlyCopy(path)) {
+        log("PreferenceStore: \"%s\" cannot be written (%s); playing from a copy in memory, progress will "
+            "not "
+            "be kept this session",
+            path.c_str(), cause.c_str());
+        return true;
+    }
     // Only a file that is itself unusable is moved; a busy, full or out-of-memory store is left alone.
-    bool unusable = exists && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_FULL &&
-                    primary != SQLITE_NOMEM && primary != SQLITE_INTERRUPT;
+    const bool unusable = exists(path) && primary != SQLITE_BUSY && primary != SQLITE_LOCKED &&
+                          primary != SQLITE_FULL && primary != SQLITE_NOMEM && primary != SQLITE_INTERRUPT;
     if (unusable) {
-        std::string aside = asideName(path);
+        std::string aside = asideName(path, "broken", {"-wal", "-shm", "-journal"});
         if (renameNoReplace(path, aside)) {
             for (const char* companion : {"-wal", "-shm", "-journal"}) {
-                if (fs::exists(fs::symlink_status(path + companion, error)))
-                    renameNoReplace(path + companion, aside + companion);
+                if (exists(path + companion)) renameNoReplace(path + companion, aside + companion);
             }
             log("PreferenceStore: cannot open \"%s\" (%s); moved it aside to \"%s\" and started a fresh "
                 "store",
                 path.c_str(), cause.c_str(), aside.c_str());
-            store->movedAside_ = aside;
-            if (store->impl_->connect(path, false, cause, code)) {
-                store->persistent_ = true;
-                return store;
+            movedAside_ = aside;
+            if (impl_->connect(path, Impl::Mode::ReadWrite, cause, code)) {
+                persistent_ = true;
+                return true;
             }
         } else {
             cause += std::string("; moving it aside failed: ") + std::strerror(errno);
@@ -319,17 +592,31 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
     }
     log("PreferenceStore: cannot open \"%s\" (%s); progress will not be saved this session", path.c_str(),
         cause.c_str());
-    store->impl_->connect(":memory:", true, cause, code);
-    return store;
+    return false;
+}
+
+bool PreferenceStore::openReadOnlyCopy(const std::string& path) {
+    std::string cause;
+    auto rows = readRowsOf(path, cause);
+    if (!rows) return false;
+    startInMemory();
+    readOnlyCopy_ = replaceAll(*rows);
+    return readOnlyCopy_;
+}
+
+void PreferenceStore::startInMemory() {
+    impl_->close();
+    std::string cause;
+    int code = SQLITE_OK;
+    if (!impl_->connect(":memory:", Impl::Mode::Memory, cause, code))
+        log("PreferenceStore: in-memory store: %s", cause.c_str());
+    persistent_ = false;
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::openInMemory() {
     std::unique_ptr<PreferenceStore> store(new PreferenceStore());
     store->path_ = ":memory:";
-    std::string cause;
-    int code = SQLITE_OK;
-    if (!store->impl_->connect(":memory:", true, cause, code))
-        log("PreferenceStore: in-memory store: %s", cause.c_str());
+    store->startInMemory();
     return store;
 }
 
@@ -396,20 +683,137 @@ PreferenceStore::Transaction::~Transaction() {
     store_.impl_->endScope();
 }
 
+std::vector<PreferenceStore::Row> PreferenceStore::rows() const {
+    return impl_->rows();
+}
+
 std::vector<std::pair<std::string, std::string>> PreferenceStore::entries() const {
-    std::vector<std::pair<std::string, std::string>> rows;
-    sqlite3_stmt* all = impl_->all;
-    if (!all) return rows;
-    int rc;
-    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
-        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
-        std::string keyText(key ? key : "", key ? static_cast<size_t>(sqlite3_column_bytes(all, 0)) : 0);
-        rows.emplace_back(std::move(keyText),
-                          textOf(Stored{sqlite3_column_int(all, 1), columnValue(all, 2)}));
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (Row& row : impl_->rows()) {
+        std::string text = textOf(Stored{row.kind, std::move(row.value)});
+        entries.emplace_back(std::move(row.key), std::move(text));
     }
-    if (rc != SQLITE_DONE) impl_->report("listing", "", rc);
-    sqlite3_reset(all);
+    return entries;
+}
+
+std::optional<std::vector<PreferenceStore::Row>> PreferenceStore::readRowsOf(const std::string& path,
+                                                                             std::string& error) {
+    if (!exists(path)) {
+        error = path + ": no such file";
+        return std::nullopt;
+    }
+    // A log left by a crash needs a recovery that writes: it is done on a private copy, so the
+    // file read (perhaps read-only, perhaps a backup) is never touched.
+    std::string source = path;
+    std::string scratch;
+    if (sizeOf(path + "-wal") > 0) {
+        std::string pattern = (fs::temp_directory_path() / "mt-recover-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            error = path + ": no room to recover its log: " + std::strerror(errno);
+            return std::nullopt;
+        }
+        scratch = pattern;
+        source = scratch + "/save";
+        if (!copyFile(path, source) || !copyFile(path + "-wal", source + "-wal")) {
+            error = path + ": cannot copy it to recover its log";
+            source.clear();
+        }
+    }
+    std::optional<std::vector<Row>> rows;
+    if (!source.empty()) {
+        Impl reader;
+        int code = SQLITE_OK;
+        if (reader.connect(source, scratch.empty() ? Impl::Mode::ReadOnly : Impl::Mode::ReadWrite, error,
+                           code)) {
+            rows = reader.rows();
+        } else {
+            error = path + ": " + error;
+        }
+    }
+    if (!scratch.empty()) {
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+    }
     return rows;
+}
+
+bool PreferenceStore::replaceAll(const std::vector<Row>& rows) {
+    if (!impl_->db) return false;
+    impl_->beginScope();
+    impl_->step(impl_->eraseAll, "clearing", "");
+    for (const Row& row : rows) impl_->write(row.key, row.kind, row.value);
+    return impl_->endScope();
+}
+
+std::optional<std::string> PreferenceStore::keepCopyAside(const std::string& label) {
+    if (!persistent_) return std::nullopt;
+    const std::string aside = asideName(path_, label, {"-wal"});
+    std::string cause;
+    if (!impl_->copyTo(aside, cause)) {
+        log("PreferenceStore: cannot copy \"%s\" to \"%s\": %s", path_.c_str(), aside.c_str(), cause.c_str());
+        return std::nullopt;
+    }
+    return aside;
+}
+
+std::optional<std::string> PreferenceStore::backUpDaily(int64_t now, int keepDays) {
+    if (!persistent_ || impl_->depth > 0) return std::nullopt;
+    const std::string today = path_ + kBackupLabel + localDay(now);
+    std::optional<std::string> made;
+    if (!exists(today)) {
+        std::string cause;
+        if (impl_->copyTo(today, cause)) {
+            made = today;
+        } else {
+            log("PreferenceStore: cannot back up \"%s\" to \"%s\": %s", path_.c_str(), today.c_str(),
+                cause.c_str());
+        }
+    }
+    // Rotation: the oldest go once there are more than keepDays.
+    std::vector<std::string> backups = backupsOf(path_);
+    for (size_t i = static_cast<size_t>(std::max(keepDays, 1)); i < backups.size(); ++i) {
+        std::error_code error;
+        fs::remove(backups[i], error);
+    }
+    return made;
+}
+
+std::vector<std::string> PreferenceStore::backupsOf(const std::string& path) {
+    std::vector<std::string> backups;
+    const std::string prefix = fs::path(path).filename().string() + kBackupLabel;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folderOf(path), error)) {
+        const std::string name = entry.path().filename().string();
+        // "<save>.backup-YYYY-MM-DD" exactly: not a half-made copy, not a log beside one.
+        if (name.size() != prefix.size() + 10 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        backups.push_back(entry.path().string());
+    }
+    std::sort(backups.rbegin(), backups.rend());
+    return backups;
+}
+
+std::optional<std::string> PreferenceStore::newestUsableBackup(const std::string& path) {
+    for (const std::string& backup : backupsOf(path)) {
+        std::string error;
+        if (readRowsOf(backup, error)) return backup;
+        log("PreferenceStore: the backup %s", error.c_str());
+    }
+    return std::nullopt;
+}
+
+bool PreferenceStore::restoreFrom(const std::string& source, std::string& error) {
+    auto rows = readRowsOf(source, error);
+    if (!rows) return false;
+    if (persistent_ && !keepCopyAside("before-restore")) {
+        error = "cannot keep the current save aside first";
+        return false;
+    }
+    if (!replaceAll(*rows)) {
+        error = "cannot write " + path_;
+        return false;
+    }
+    checkpoint();
+    return true;
 }
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/Value.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -16,11 +18,18 @@ namespace engine {
 
 class PreferenceStore {
 public:
-    // Opens (or creates) the store at path. A file that cannot be opened as a store is moved aside
-    // to "<path>.broken-<stamp>" (never deleted), a log line says so, and a fresh store is started;
-    // movedAsidePath() then names the old file so the game can tell the player.
-    // A store that cannot be used at all (the folder is not writable, another running copy of the
-    // game holds it) falls back to memory: the game runs, isPersistent() is false, the log says why.
+    static constexpr int kBackupDays = 7;
+
+    // Opens (or creates) the store at path. Nothing is written before the file is known to be a
+    // store: a file that is not one (damaged, foreign, unreadable) is moved aside to
+    // "<path>.broken-<stamp>" as it was (never deleted), a log line says so, and a fresh store is
+    // started; movedAsidePath() then names the old file so the game can tell the player.
+    // A sound store that cannot be written (a read-only file or folder) is read into memory: the
+    // game plays on from it, isReadOnlyCopy() is true and nothing is kept after the session.
+    // A store that cannot be used at all (another running copy of the game holds it) falls back to
+    // an empty one in memory: the game runs, isPersistent() is false, the log says why.
+    // After a crash the write-ahead log is recovered; when the log is damaged and recovery drops
+    // committed writes, the save and its log as found are kept first (damagedLogCopy()).
     // The file is locked for this process while the store is open; open it once per process.
     static std::unique_ptr<PreferenceStore> open(const std::string& path);
     // A store that keeps nothing after it is closed (tests, tools).
@@ -64,21 +73,61 @@ public:
         PreferenceStore& store_;
     };
 
+    // How a value was set; each row keeps it so that bools and floats read back as themselves.
+    enum Kind : int { kBool = 0, kInt = 1, kFloat = 2, kDouble = 3, kString = 4 };
+    // One stored row as it is on disk: the kind it was set as, and SQLite's value (null, integer,
+    // real or text). A hostile save may hold any kind number and any value.
+    struct Row {
+        std::string key;
+        int kind = kString;
+        Value value;
+        bool operator==(const Row&) const = default;
+    };
+    // Every row, sorted by key (export, the read-only copy).
+    std::vector<Row> rows() const;
     // Every key with its stored text, sorted by key (for the QA driver's dumps).
     std::vector<std::pair<std::string, std::string>> entries() const;
+    // The rows of the store file at path, read without writing to it; nullopt with error set
+    // when it is not a sound store.
+    static std::optional<std::vector<Row>> readRowsOf(const std::string& path, std::string& error);
+    // Replaces every key with rows in one transaction: all of it, or (false) nothing.
+    bool replaceAll(const std::vector<Row>& rows);
+
+    // ---- copies beside the save -------------------------------------------------------------------
+    // An online copy of the whole store (SQLite's backup API) to "<path>.<label>-<stamp>", a name
+    // no file has; the copy's name, or nullopt (logged).
+    std::optional<std::string> keepCopyAside(const std::string& label);
+    // Once per local day (the day of now): a copy "<path>.backup-YYYY-MM-DD" unless today's exists,
+    // keeping only the newest keepDays of them. The new copy's name, or nullopt when none was due
+    // (or it failed, logged). Only a store on disk is backed up.
+    std::optional<std::string> backUpDaily(int64_t now, int keepDays = kBackupDays);
+    // The daily backups beside path, newest first.
+    static std::vector<std::string> backupsOf(const std::string& path);
+    // The newest of them that opens as a sound store.
+    static std::optional<std::string> newestUsableBackup(const std::string& path);
+    // Takes every key from the store file at source, after keeping the current contents aside
+    // ("<path>.before-restore-<stamp>"). False with error set when source is not a sound store.
+    bool restoreFrom(const std::string& source, std::string& error);
 
     const std::string& path() const { return path_; }
     bool isPersistent() const { return persistent_; }
+    bool isReadOnlyCopy() const { return readOnlyCopy_; }
     const std::optional<std::string>& movedAsidePath() const { return movedAside_; }
+    const std::optional<std::string>& damagedLogCopy() const { return damagedLogCopy_; }
 
 private:
     PreferenceStore();
+    bool openFile(const std::string& path);
+    bool openReadOnlyCopy(const std::string& path);
+    void startInMemory();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string path_;
     bool persistent_ = false;
+    bool readOnlyCopy_ = false;
     std::optional<std::string> movedAside_;
+    std::optional<std::string> damagedLogCopy_;
 };
 
 }  // namespace engine

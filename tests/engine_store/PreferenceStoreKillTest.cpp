@@ -149,6 +149,7 @@ TEST(PreferenceStoreKill, EveryAcknowledgedWriteSurvivesSigkill) {
             auto store = PreferenceStore::open(path);
             ASSERT_TRUE(store->isPersistent());
             ASSERT_FALSE(store->movedAsidePath());
+            ASSERT_FALSE(store->damagedLogCopy()) << "a log cut by a kill is not a damaged one";
             Model actual = contentsOf(*store);
             // The step in flight at the kill is either wholly in the store or wholly absent.
             Model withInFlight = model;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "StoreTestSupport.h"
@@ -237,6 +238,22 @@ TEST(PreferenceStore, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
              validStore(path);
              std::filesystem::resize_file(path, 6000);
          }},
+        {"a foreign database",
+         [](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE foo (a, b); INSERT INTO foo VALUES (1, 2)", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(db);
+         }},
+        {"the store's table with other columns",
+         [](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE preferences (key TEXT PRIMARY KEY, data)", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(db);
+         }},
         {"a damaged page",
          [&](const std::string& path) {
              validStore(path);
@@ -383,4 +400,215 @@ TEST(PreferenceStore, FolderThatCannotHoldAStoreFallsBackToMemory) {
     EXPECT_NE(log.all().find("/nonexistent-folder/deeper/save.db"), std::string::npos);
     store->setInt("stage", 9);
     EXPECT_EQ(store->getInt("stage"), 9);
+}
+
+namespace {
+
+// The regular files in folder, by name, with their bytes.
+std::map<std::string, std::string> folderContents(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = readBytes(entry.path().string());
+    return files;
+}
+
+// A save whose last writes are still in its log: a child writes and is killed before closing.
+void crashWithWritesInTheLog(const std::string& path, int checkpointedStage, int loggedStage) {
+    runInChild([&] {
+        auto store = PreferenceStore::open(path);
+        store->setInt("stage", checkpointedStage);
+        store->checkpoint();
+        for (int stage = checkpointedStage + 1; stage <= loggedStage; ++stage) {
+            store->setInt("stage", stage);
+            store->setString("notes_" + std::to_string(stage), std::string(300, 'n'));
+        }
+        raise(SIGKILL);
+        return 1;
+    });
+}
+
+}  // namespace
+
+TEST(PreferenceStore, SaveThatCannotBeWrittenIsPlayedFromACopyInMemory) {
+    struct Case {
+        const char* name;
+        bool crashed;  // the last session left writes in the log
+        mode_t fileMode, folderMode;
+    };
+    const Case cases[] = {
+        {"a read-only file", false, 0444, 0777},
+        {"a read-only folder", false, 0644, 0555},
+        {"a read-only folder after a crash", true, 0644, 0555},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string path = dir.file("save.db");
+        if (c.crashed) {
+            crashWithWritesInTheLog(path, 3, 5);
+            ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u);
+        } else {
+            auto store = PreferenceStore::open(path);
+            store->setInt("stage", 5);
+            store->setString("coin", "1200");
+        }
+        const auto before = folderContents(dir.path());
+        chmod(path.c_str(), c.fileMode);
+        chmod(dir.path().c_str(), c.folderMode);
+        int result = storetest::runAsOrdinaryUser([&] {
+            LogCapture log;
+            auto store = PreferenceStore::open(path);
+            if (!store->isReadOnlyCopy() || store->isPersistent() || store->movedAsidePath()) {
+                std::fprintf(stderr, "%s", log.all().c_str());
+                return 1;
+            }
+            if (store->getInt("stage") != 5) return 2;
+            store->setInt("stage", 6);  // the session plays on
+            if (store->getInt("stage") != 6) return 3;
+            if (log.all().find(path) == std::string::npos ||
+                log.all().find("progress will not be kept") == std::string::npos)
+                return 4;
+            return 0;
+        });
+        EXPECT_EQ(result, 0) << "1: not a read-only copy, 2: not the save's contents, 3: cannot play on, "
+                                "4: not logged";
+        chmod(dir.path().c_str(), 0700);
+        EXPECT_EQ(folderContents(dir.path()), before) << "nothing beside the save may change";
+    }
+}
+
+TEST(PreferenceStore, CrashedLogIsRecoveredAndKeptWhenDamaged) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& wal)> damage;
+        int stageAfter;
+        bool keptCopy;
+    };
+    auto flip = [](size_t offset) {
+        return [offset](const std::string& wal) {
+            std::fstream file(wal, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekg(static_cast<std::streamoff>(offset));
+            char byte = 0;
+            file.get(byte);
+            file.seekp(static_cast<std::streamoff>(offset));
+            file.put(static_cast<char>(byte ^ 0x5a));
+        };
+    };
+    const Case cases[] = {
+        {"an intact log", [](const std::string&) {}, 40, false},
+        {"a damaged log header", flip(24), 3, true},
+        // The first frame's page: recovery stops there, before every commit.
+        {"a damaged first frame", flip(32 + 24 + 100), 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string path = dir.file("save.db");
+        crashWithWritesInTheLog(path, 3, 40);
+        c.damage(path + "-wal");
+        const std::string save = readBytes(path), wal = readBytes(path + "-wal");
+
+        LogCapture log;
+        auto store = PreferenceStore::open(path);
+        ASSERT_TRUE(store->isPersistent());
+        EXPECT_FALSE(store->movedAsidePath());
+        EXPECT_EQ(store->getInt("stage"), c.stageAfter);
+        ASSERT_EQ(store->damagedLogCopy().has_value(), c.keptCopy) << log.all();
+        if (c.keptCopy) {
+            const std::string copy = *store->damagedLogCopy();
+            EXPECT_EQ(readBytes(copy), save);
+            EXPECT_EQ(readBytes(copy + "-wal"), wal);
+            EXPECT_NE(log.all().find("damaged"), std::string::npos);
+            EXPECT_NE(log.all().find(copy), std::string::npos) << log.all();
+        } else {
+            EXPECT_EQ(log.all(), "");
+        }
+        store.reset();
+        // Only the save itself and, when damaged, the two files of its copy.
+        EXPECT_EQ(folderContents(dir.path()).size(), c.keptCopy ? 3u : 1u);
+    }
+}
+
+TEST(PreferenceStore, CheckpointPutsEveryWriteInTheMainFile) {
+    ScratchDir dir;
+    const std::string path = dir.file("save.db");
+    auto store = PreferenceStore::open(path);
+    store->setInt("stage", 12);
+    store->checkpoint();
+    // The main file alone, as a copy taken while the game sleeps in the background would be.
+    std::filesystem::copy_file(path, dir.file("copy.db"));
+    std::string error;
+    auto rows = PreferenceStore::readRowsOf(dir.file("copy.db"), error);
+    ASSERT_TRUE(rows) << error;
+    EXPECT_EQ(*rows,
+              (std::vector<PreferenceStore::Row>{{"stage", PreferenceStore::kInt, engine::Value(12LL)}}));
+}
+
+TEST(PreferenceStore, ADailyBackupIsMadeOnceADayAndTheLastSevenDaysAreKept) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    ScratchDir dir;
+    const std::string path = dir.file("save.db");
+    auto store = PreferenceStore::open(path);
+    constexpr int64_t kFirstDay = 1425556800;  // 2015-03-05 12:00 UTC
+    for (int day = 0; day < 10; ++day) {
+        store->setInt("stage", day + 1);
+        auto made = store->backUpDaily(kFirstDay + day * 86400);
+        ASSERT_TRUE(made) << "day " << day;
+        store->setInt("stage", 100);
+        EXPECT_FALSE(store->backUpDaily(kFirstDay + day * 86400 + 3600)) << "a second backup on day " << day;
+    }
+    const std::vector<std::string> expected = {
+        path + ".backup-2015-03-14", path + ".backup-2015-03-13", path + ".backup-2015-03-12",
+        path + ".backup-2015-03-11", path + ".backup-2015-03-10", path + ".backup-2015-03-09",
+        path + ".backup-2015-03-08",
+    };
+    ASSERT_EQ(PreferenceStore::backupsOf(path), expected);
+    std::string error;
+    auto newest = PreferenceStore::readRowsOf(expected.front(), error);
+    ASSERT_TRUE(newest) << error;
+    EXPECT_EQ(newest->at(0).value, engine::Value(10LL)) << "the backup holds the day's save";
+    unsetenv("TZ");
+    tzset();
+}
+
+TEST(PreferenceStore, RestoreTakesTheNewestBackupThatOpensAndKeepsTheSaveItReplaces) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    ScratchDir dir;
+    const std::string path = dir.file("save.db");
+    auto store = PreferenceStore::open(path);
+    for (int day = 0; day < 3; ++day) {
+        store->setInt("stage", 10 + day);
+        store->backUpDaily(1425556800 + day * 86400);
+    }
+    // The newest backup is damaged; the one before it is offered.
+    writeBytes(path + ".backup-2015-03-07", std::string(4096, 'x'));
+    store->setInt("stage", 99);
+    store->setString("coin", "5");
+
+    auto offered = PreferenceStore::newestUsableBackup(path);
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(*offered, path + ".backup-2015-03-06");
+    std::string error;
+    ASSERT_TRUE(store->restoreFrom(*offered, error)) << error;
+    EXPECT_EQ(store->getInt("stage"), 11);
+    EXPECT_FALSE(store->hasKey("coin"));
+
+    std::optional<std::string> keptBefore;
+    for (const auto& [name, bytes] : folderContents(dir.path()))
+        if (name.find(".before-restore-") != std::string::npos) keptBefore = dir.file(name);
+    ASSERT_TRUE(keptBefore) << "the save that was replaced must be kept";
+    auto before = PreferenceStore::readRowsOf(*keptBefore, error);
+    ASSERT_TRUE(before) << error;
+    EXPECT_EQ(before->size(), 2u);
+
+    EXPECT_FALSE(store->restoreFrom(path + ".backup-2015-03-07", error));
+    EXPECT_NE(error.find("backup-2015-03-07"), std::string::npos) << error;
+    EXPECT_EQ(store->getInt("stage"), 11) << "a failed restore changes nothing";
+    store.reset();
+    EXPECT_EQ(PreferenceStore::open(path)->getInt("stage"), 11);
+    unsetenv("TZ");
+    tzset();
 }

@@ -62,6 +62,16 @@ inline int runInChild(const std::function<int()>& body) {
     return status;
 }
 
+// Runs body in a child as an ordinary user, so file modes bind it even when the tests run as root
+// (CI does): 0 when body returned 0. The folders body reaches must let that user in.
+inline int runAsOrdinaryUser(const std::function<int()>& body) {
+    int status = runInChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
+        return body();
+    });
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
 // PRAGMA integrity_check on a closed store, opened as the store opens it (exclusive locking), so
 // it recovers a crashed write-ahead log the same way. "ok" when intact.
 inline std::string integrityCheck(const std::string& path) {
