@@ -80,7 +80,7 @@ void Armature::onEnter() {
 
 void Armature::update(float dt) {
     animation_->update(dt);
-    updateBoneTransforms();  // also picks up bone opacity changed by the game
+    updateBoneTransforms();  // also picks up bone opacity changed from outside
 }
 
 void Armature::updateBoneTransforms() {

@@ -1,4 +1,4 @@
-// Display switching of a bone: by index from movements, by frame name from the game's dress-up.
+// Display switching of a bone: by index from movements, by frame name for dress-up.
 #include "engine/armature/Bone.h"
 
 #include "engine/gfx/SpriteFrameCache.h"

@@ -1,4 +1,4 @@
-// Where the game's files are: resource search paths, reading resources, and the writable data
+// Where the application's files are: resource search paths, reading resources, and the writable data
 // folder that holds the save. One instance per process; tests reset it.
 #pragma once
 

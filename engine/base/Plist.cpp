@@ -152,7 +152,7 @@ private:
         if (name == "real") return readReal(element, *text);
         if (name == "date") return Value(std::string(trim(*text)));
         if (name == "data") {
-            // The base64 text, whitespace removed; nothing in the game decodes it.
+            // The base64 text, whitespace removed; nothing reads it decoded.
             std::string compact;
             for (char c : *text) {
                 if (!isSpace(c)) compact += c;

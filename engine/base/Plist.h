@@ -1,5 +1,5 @@
 // The XML property-list reader (and a writer for tools and tests): the format of every data
-// table and atlas the game ships. The subset read is described in FORMAT.md beside this file.
+// table and atlas the application ships. The subset read is described in FORMAT.md beside this file.
 #pragma once
 
 #include <string>

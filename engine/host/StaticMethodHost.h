@@ -1,4 +1,4 @@
-// The static-method registry the game's host bridge calls: look a static method up by class path,
+// The static-method registry the application's host bridge calls: look a static method up by class path,
 // method name and JNI signature, call it, or do nothing when the host lacks it.
 #pragma once
 

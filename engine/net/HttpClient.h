@@ -1,5 +1,5 @@
 // The HTTP client: requests run on one worker thread (libcurl), answers come back on the main
-// thread through the director's task queue, so game code never sees another thread.
+// thread through the director's task queue, so callers never see another thread.
 #pragma once
 
 #include <functional>

@@ -1,4 +1,4 @@
-// What the game asks of the HTTP client: a GET with query parameters, headers, credentials, a
+// What a caller asks of the HTTP client: a GET with query parameters, headers, credentials, a
 // timeout and a cap on the answer's size. Plain data; HttpClient::send takes it by value.
 #pragma once
 

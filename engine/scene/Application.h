@@ -1,5 +1,5 @@
-// The process-level hooks the platform calls on the game: launch finished, gone to the background,
-// back in the foreground. The game derives its application class from this; the host owns one.
+// The process-level hooks the platform calls on the application: launch finished, gone to the
+// background, back in the foreground. The application derives its class from this; the host owns one.
 #pragma once
 
 namespace engine {

@@ -45,7 +45,7 @@ private:
     std::mt19937_64 engine_;
 };
 
-// The wall clock the game reads for time stamps. It follows the system clock, or a fixed start
+// The wall clock the application reads for time stamps. It follows the system clock, or a fixed start
 // that virtual time advances (tests and the headless driver).
 class WallClock {
 public:

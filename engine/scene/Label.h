@@ -21,7 +21,7 @@ public:
     static RefPtr<Label> createWithBMFont(const std::string& fontFile, const std::string& text,
                                           TextHAlignment alignment = TextHAlignment::Left,
                                           float maxLineWidth = 0);
-    // The game has one typeface: the bitmap font kSystemFontFile scaled so its size is fontSize
+    // One typeface stands for every system font: the bitmap font kSystemFontFile scaled so its size is fontSize
     // points. fontName is accepted and ignored. dimensions > 0 fix the content size (and wrap).
     static RefPtr<Label> createWithSystemFont(const std::string& text, const std::string& fontName,
                                               float fontSize, const Size& dimensions = Size(),

@@ -1,4 +1,4 @@
-// A full-window group of nodes (the battle layer, menus, dialogs), placed by its bottom-left corner.
+// A full-window group of nodes (a play field, a menu, a dialog), placed by its bottom-left corner.
 #pragma once
 
 #include "engine/scene/Node.h"

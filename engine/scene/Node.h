@@ -162,7 +162,7 @@ public:
     // Submits this node's own quads; the transform maps content coordinates to the design screen.
     virtual void draw(Renderer& renderer, const AffineTransform& transform) {}
 
-    // Arbitrary game data attached to a node (not owned).
+    // Arbitrary data of the node's owner (not owned).
     void setUserData(void* data) { userData_ = data; }
     void* getUserData() const { return userData_; }
 

@@ -1,5 +1,5 @@
 // Named notifications: observers register a callback under a name for a target, and a post calls
-// every observer of that name. The battle scene hears skills and reward videos this way.
+// every observer of that name, so a low part can tell a high one without including it.
 #pragma once
 
 #include <functional>

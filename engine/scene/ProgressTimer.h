@@ -1,4 +1,4 @@
-// A bar that shows part of a sprite: gauges of HP, boss time and skill recovery.
+// A bar that shows part of a sprite: gauges, timers and recovery bars.
 #pragma once
 
 #include "engine/scene/Node.h"

@@ -1,5 +1,5 @@
 // The registry the scene reader builds nodes from: a loader per engine class (how to make the node
-// and apply its class fields) and a factory per custom class (the game's own scenes, layers and dialogs).
+// and apply its class fields) and a factory per custom class (the application's own scenes, layers and dialogs).
 #pragma once
 
 #include <functional>

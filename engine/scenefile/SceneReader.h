@@ -62,7 +62,7 @@ class SceneReader {
 public:
     explicit SceneReader(NodeLoaderLibrary library = NodeLoaderLibrary::withDefaults());
 
-    // Reads the file (a resource path such as "ccbi/CommonDialog.ccbi"). The owner receives members
+    // Reads the file (a resource path such as "ccbi/Notice.ccbi"). The owner receives members
     // and callbacks of nodes under no custom class. On error: a log line naming file, place and
     // cause, and null.
     RefPtr<Node> readNodeGraphFromFile(const std::string& path, Ref* owner = nullptr);

@@ -304,7 +304,7 @@ struct PreferenceStore::Impl {
         };
         if (code != SQLITE_OK) return failed(code, "");
         sqlite3_extended_result_codes(db, 1);
-        // A previous copy of the game may still be letting go of the file.
+        // A previous copy of the program may still be letting go of the file.
         sqlite3_busy_timeout(db, 250);
         int rc = exec("PRAGMA locking_mode=EXCLUSIVE");
         if (rc != SQLITE_OK) return failed(rc, "");

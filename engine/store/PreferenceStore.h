@@ -23,11 +23,11 @@ public:
     // Opens (or creates) the store at path. Nothing is written before the file is known to be a
     // store: a file that is not one (damaged, foreign, unreadable) is moved aside to
     // "<path>.broken-<stamp>" as it was (never deleted), a log line says so, and a fresh store is
-    // started; movedAsidePath() then names the old file so the game can tell the player.
+    // started; movedAsidePath() then names the old file so the caller can tell the player.
     // A sound store that cannot be written (a read-only file or folder) is read into memory: the
-    // game plays on from it, isReadOnlyCopy() is true and nothing is kept after the session.
-    // A store that cannot be used at all (another running copy of the game holds it) falls back to
-    // an empty one in memory: the game runs, isPersistent() is false, the log says why.
+    // program goes on from it, isReadOnlyCopy() is true and nothing is kept after the session.
+    // A store that cannot be used at all (another running copy of the program holds it) falls back to
+    // an empty one in memory: the program runs, isPersistent() is false, the log says why.
     // After a crash the write-ahead log is recovered; when the log is damaged and recovery drops
     // committed writes, the save and its log as found are kept first (damagedLogCopy()).
     // The file is locked for this process while the store is open; open it once per process.
@@ -53,10 +53,10 @@ public:
     // A set outside a transaction is committed before it returns, and a transaction when its
     // outermost scope ends, so a process killed afterwards keeps the write. Commits are not synced
     // to the disk one by one (a power cut may lose the last few, never leave a torn store); flush
-    // is the game's "write it now" call and has nothing left to do but keep the log short.
+    // is the caller's "write it now" call and has nothing left to do but keep the log short.
     void flush();
     // Writes the log into the main file and syncs both: every write so far then survives a power
-    // cut too. Slow (milliseconds); the game calls it when it goes to the background, and closing
+    // cut too. Slow (milliseconds); call it when the program goes to the background, and closing
     // the store does it. Does nothing inside a transaction.
     void checkpoint();
 

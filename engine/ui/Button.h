@@ -46,7 +46,7 @@ public:
     void setSwallowTouches(bool swallow);
 
     void addTouchEventListener(TouchEventCallback callback) { touchEvent_ = std::move(callback); }
-    // The callback's name when a scene file or the game named it (the QA driver's "press").
+    // The callback's name when a scene file or its owner named it (the QA driver's "press").
     void setCallbackName(const std::string& name) { callbackName_ = name; }
     const std::string& getCallbackName() const { return callbackName_; }
 
