@@ -53,6 +53,11 @@ TEST_F(BossTest, MiniBossTimerRunsThirtySecondsThenOffersTheFailureDialog) {
     EXPECT_DOUBLE_EQ(top().enemyMaxHp, 5.0 * MainGame::getEnemyHp(3));
     EXPECT_TRUE(top().isBossTimerRunning()) << "stage 3 has no message before the alert";
     EXPECT_EQ(top().getBossTimeLabel()->getString(), "30.0");
+    // Legible at a glance: its line stands at least 24 points tall on the bar.
+    const Label* timer = top().getBossTimeLabel();
+    EXPECT_GE(timer->convertToWorldSpace(Vec2(0, timer->getContentSize().height)).y -
+                  timer->convertToWorldSpace(Vec2(0, 0)).y,
+              24.0f);
     EXPECT_TRUE(top().getBossHpFrame()->isVisible());
     EXPECT_EQ(audio_->currentMusic(), "sounds/bgm_boss.mp3");
 
