@@ -34,20 +34,25 @@ constexpr int kNotificationIds[] = {1, 2};
 
 constexpr float kInnerWidth = 540.0f;
 // The statistics rows' spacing; at full scroll the lowest row sits this far above the tab bar.
-constexpr float kStatisticsPitch = 33.0f;
+constexpr float kStatisticsPitch = 38.0f;
 constexpr float kSwitchCaptionScale = 0.75f;
-constexpr float kStatisticsScale = 0.7f;
+constexpr float kStatisticsScale = 0.65f;
+// Each switch stands under its caption, in three equal columns: side by side, the captions ran
+// into the switches.
+constexpr float kSwitchCaptionY = 370.0f;
+// Between a statistic's caption and its value.
+constexpr float kStatisticsGap = 16.0f;
+constexpr float kSwitchY = 318.0f;
 
 struct Switch {
     const char* caption;
-    Vec2 captionPosition;
     const char* name;
-    Vec2 position;
+    float x;
 };
 constexpr Switch kSwitches[] = {
-    {"BGM", {15, 335}, kBgmSwitch, {140, 330}},
-    {"効果音", {200, 335}, kSeSwitch, {340, 330}},
-    {"通知", {415, 335}, kNotificationSwitch, {530, 330}},
+    {"BGM", kBgmSwitch, 90},
+    {"効果音", kSeSwitch, 270},
+    {"通知", kNotificationSwitch, 450},
 };
 
 struct Statistic {
@@ -56,13 +61,17 @@ struct Statistic {
     const char* labelName;
 };
 constexpr Statistic kStatistics[] = {
-    {260, "ギアノイド撃破数", "totalKillLabel"},
-    {227, "累計獲得コイン数", "totalCoinLabel"},
-    {194, "累計タップ数", "totalTapLabel"},
-    {161, "合計進化数", "totalEvolLabel"},
-    {128, "クリティカルボーナス", "criticalBonusLabel"},
-    {95, "コインボーナス", "coinBonusLabel"},
+    {262, "ギアノイド撃破数", "totalKillLabel"},
+    {224, "累計獲得コイン数", "totalCoinLabel"},
+    {186, "累計タップ数", "totalTapLabel"},
+    {148, "合計進化数", "totalEvolLabel"},
+    {110, "クリティカルボーナス", "criticalBonusLabel"},
+    {72, "コインボーナス", "coinBonusLabel"},
 };
+
+std::string captionName(const Statistic& row) {
+    return std::string(row.labelName) + "Caption";
+}
 
 common::DataManager& data() {
     return *common::DataManager::getInstance();
@@ -108,15 +117,15 @@ void UnderMenu::initSetting() {
 
     for (const Switch& entry : kSwitches) {
         auto caption = Label::createWithBMFont(kFont, entry.caption);
-        caption->setPosition(entry.captionPosition + Vec2(0, below));
+        caption->setPosition(entry.x, kSwitchCaptionY + below);
         caption->setScale(kSwitchCaptionScale);
-        caption->setAnchorPoint(Vec2(0, 0.5f));
+        caption->setAnchorPoint(Vec2(0.5f, 0.5f));
         scroll->addChild(caption);
 
         auto button = Button::create();
         button->setName(entry.name);
         showSwitch(*button, isSwitchedOn(entry.name));
-        button->setPosition(entry.position + Vec2(0, below));
+        button->setPosition(entry.x, kSwitchY + below);
         button->addTouchEventListener(
             [this](engine::Ref* sender, Button::TouchEventType type) { onSetting(sender, type); });
         button->setCallbackName("onSetting");
@@ -125,6 +134,7 @@ void UnderMenu::initSetting() {
 
     for (const Statistic& row : kStatistics) {
         auto caption = Label::createWithBMFont(kFont, row.caption);
+        caption->setName(captionName(row));
         caption->setPosition(10, below + row.y);
         caption->setAnchorPoint(Vec2(0, 0.5f));
         caption->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Top);
@@ -159,9 +169,15 @@ void UnderMenu::setSetting(engine::Ref*) {
         getCoinBonus(),
     };
     static_assert(std::size(values) == std::size(kStatistics));
-    for (size_t i = 0; i < std::size(kStatistics); ++i)
-        if (auto* label = scroll->getChildByName<Label>(kStatistics[i].labelName))
-            label->setString(values[i]);
+    for (size_t i = 0; i < std::size(kStatistics); ++i) {
+        auto* label = scroll->getChildByName<Label>(kStatistics[i].labelName);
+        auto* caption = scroll->getChildByName<Label>(captionName(kStatistics[i]));
+        if (!label || !caption) continue;
+        label->setString(values[i]);
+        // A value as long as the largest coin count shrinks rather than runs into its caption.
+        const float captionRight = caption->getPositionX() + caption->getBoundingBox().size.width;
+        label->setScaleToFit(kStatisticsScale, kInnerWidth - captionRight - kStatisticsGap);
+    }
 }
 
 void UnderMenu::onSetting(engine::Ref* sender, Button::TouchEventType type) {

@@ -129,6 +129,11 @@ void Label::setFont(RefPtr<BitmapFont> font) {
     layout(true);
 }
 
+void Label::setScaleToFit(float scale, float width) {
+    const float textWidth = getContentSize().width;
+    setScale(textWidth * scale > width && textWidth > 0 ? width / textWidth : scale);
+}
+
 void Label::setBMFontSize(float fontSize) {
     fontSize_ = std::max(0.0f, fontSize);
     layout(false);

@@ -21,8 +21,8 @@ public:
     static RefPtr<Label> createWithBMFont(const std::string& fontFile, const std::string& text,
                                           TextHAlignment alignment = TextHAlignment::Left,
                                           float maxLineWidth = 0);
-    // One typeface stands for every system font: the bitmap font kSystemFontFile scaled so its size is fontSize
-    // points. fontName is accepted and ignored. dimensions > 0 fix the content size (and wrap).
+    // One typeface stands for every system font: the bitmap font kSystemFontFile scaled so its size is
+    // fontSize points. fontName is accepted and ignored. dimensions > 0 fix the content size (and wrap).
     static RefPtr<Label> createWithSystemFont(const std::string& text, const std::string& fontName,
                                               float fontSize, const Size& dimensions = Size(),
                                               TextHAlignment hAlignment = TextHAlignment::Left,
@@ -58,6 +58,8 @@ public:
     // A fixed content size; 0 in a dimension means "fit the text". A width also wraps.
     void setDimensions(float width, float height);
     Size getDimensions() const { return dimensions_; }
+    // Scales the label by `scale`, or by less where that would make the text wider than `width`.
+    void setScaleToFit(float scale, float width);
     // Extra space between lines, in content points (may be negative).
     void setLineSpacing(float spacing);
     float getLineHeight() const;

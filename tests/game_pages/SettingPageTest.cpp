@@ -58,11 +58,11 @@ TEST_F(SettingPageTest, TheWholePageIsInSightWhenTheTabOpens) {
     // Where the page puts things, taken from the lowest statistic.
     auto* lowest = scroll->getChildByName<Label>("coinBonusLabel");
     ASSERT_NE(lowest, nullptr);
-    const float foot = lowest->getPositionY() - 95;
+    const float foot = lowest->getPositionY() - 72;
     struct Expected {
         const char* name;
         Vec2 position;
-    } switches[] = {{"BGM", {140, 330}}, {"SE", {340, 330}}, {"NOTIFICATION", {530, 330}}};
+    } switches[] = {{"BGM", {90, 318}}, {"SE", {270, 318}}, {"NOTIFICATION", {450, 318}}};
     for (const Expected& s : switches) {
         Button* button = settingSwitch(s.name);
         ASSERT_NE(button, nullptr) << s.name;
@@ -73,14 +73,40 @@ TEST_F(SettingPageTest, TheWholePageIsInSightWhenTheTabOpens) {
     struct Row {
         const char* name;
         float y;
-    } rows[] = {{"totalKillLabel", 260}, {"totalCoinLabel", 227},     {"totalTapLabel", 194},
-                {"totalEvolLabel", 161}, {"criticalBonusLabel", 128}, {"coinBonusLabel", 95}};
+    } rows[] = {{"totalKillLabel", 262}, {"totalCoinLabel", 224},     {"totalTapLabel", 186},
+                {"totalEvolLabel", 148}, {"criticalBonusLabel", 110}, {"coinBonusLabel", 72}};
     for (const Row& row : rows) {
         auto* label = scroll->getChildByName<Label>(row.name);
         ASSERT_NE(label, nullptr) << row.name;
         EXPECT_EQ(label->getPosition(), Vec2(540, foot + row.y)) << row.name;
-        EXPECT_FLOAT_EQ(label->getScale(), 0.7f) << row.name;
+        EXPECT_FLOAT_EQ(label->getScale(), 0.65f) << row.name;
         EXPECT_TRUE(inSight(*label, *scroll)) << row.name << " is not hidden by the tabs";
+    }
+}
+
+TEST_F(SettingPageTest, NothingOnThePageRunsIntoAnything) {
+    // Captions, switches and statistics rows, each box at least two points from every other.
+    data().addTotalCoinCount(18446744073709551615ULL);  // the widest value
+    under().setSetting(nullptr);
+    ScrollView* scroll = pageScroll(kSettingTab);
+    ASSERT_NE(scroll, nullptr);
+    std::vector<std::pair<std::string, Rect>> boxes;
+    for (const auto& child : scroll->getInnerContainer()->getChildren()) {
+        if (!child->isVisible()) continue;
+        auto* label = dynamic_cast<Label*>(child.get());
+        const std::string what = label ? label->getString() : child->getName();
+        if (!label || !what.empty()) boxes.emplace_back(what, child->getBoundingBox());
+    }
+    ASSERT_GE(boxes.size(), 3u + 3u + 12u);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            Rect a = boxes[i].second;
+            a.origin = a.origin - Vec2(2, 2);
+            a.size.width += 4;
+            a.size.height += 4;
+            EXPECT_FALSE(a.intersectsRect(boxes[j].second))
+                << boxes[i].first << " runs into " << boxes[j].first;
+        }
     }
 }
 
