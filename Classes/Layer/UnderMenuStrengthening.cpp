@@ -13,6 +13,7 @@
 #include "Scene/MainGame.h"
 #include "character/FellowCharacter.h"
 #include "character/HeroCharacter.h"
+#include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
@@ -39,8 +40,8 @@ constexpr const char* kStrengthBtnPrefix = "strength-btn-";
 constexpr const char* kDialogBtnPrefix = "strength-dialog-btn-";
 constexpr const char* kMaxText = "M A X";
 
-constexpr int kEvolutionCap = 5;
-constexpr int kLevelCap = 300;
+constexpr int kEvolutionCap = common::BattleRules::kEvolutionCap;
+constexpr int kLevelCap = common::BattleRules::kLevelCap;
 constexpr int kEvolutionDiaPrice = 5;
 constexpr int kLevelUpDiaPrice = 2;
 

@@ -123,10 +123,9 @@ void MainGame::onEnter() {
     // A cold start is a launch day too, not only a return from the background.
     data().countLaunchDay();
     loadTables();
-    hero = HeroCharacter::create();
+    hero = HeroCharacter::createWithRow(loadHeroInfo());
     if (hero) {
         addChild(hero, 1);
-        addHeroInfo(hero->getCharaInfo());
     } else {
         engine::log("MainGame: the hero could not be created from %s", kMainCharacterFile);
     }

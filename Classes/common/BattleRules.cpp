@@ -61,6 +61,17 @@ void BattleRules::loadTables() {
     logAll(BattleDataValidator::checkStories(kStoryFile, storyInfos));
     enemyInfos = files->getValueMapFromFile(kEnemyCharacterFile);
     logAll(BattleDataValidator::checkEnemies(kEnemyCharacterFile, enemyInfos));
+
+    // The conversation box and the dialogs read these when they open; checked here, once, so a
+    // broken row is named before it shows. A missing file is said where it is opened.
+    using Check = BattleDataValidator::Problems (*)(const std::string&, const Value&);
+    const std::pair<const char*, Check> texts[] = {
+        {BattleDataValidator::kOtherCharacterFile, BattleDataValidator::checkOtherCharacters},
+        {BattleDataValidator::kStoryTextFile, BattleDataValidator::checkStoryTexts},
+        {BattleDataValidator::kDialogTextFile, BattleDataValidator::checkDialogTexts},
+    };
+    for (const auto& [file, check] : texts)
+        if (files->isFileExist(file)) logAll(check(file, files->getValueMapFromFile(file)));
 }
 
 ValueMap BattleRules::loadHeroInfo() {

@@ -15,6 +15,9 @@ namespace common {
 class BattleRules {
 public:
     static constexpr int kHeroId = 1;
+    // A character evolves from 1 up to this evolution number, and levels up to this level.
+    static constexpr int kEvolutionCap = 5;
+    static constexpr int kLevelCap = 300;
     static constexpr const char* kMainCharacterFile = "gameInfos/MainCharacter.plist";
     static constexpr const char* kFellowCharactersFile = "gameInfos/FellowCharacters.plist";
     static constexpr const char* kEnemyCharacterFile = "gameInfos/EnemyCharacter.plist";

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # tools/check-data on broken copies of the resources: each fault is reported with its file, the path to the value
-# and what is wrong, and the exit status says so; the shipped files with the cast and story left out are clean.
+# and what is wrong, and the exit status says so; the shipped files are clean.
 import copy
 import json
 import os
@@ -14,9 +14,6 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 RESOURCES = ROOT / "Resources"
 TOOL = ROOT / "tools" / "check-data"
-# Written by others as the cast and the story come in; left out so the baseline is only what this check guards.
-LATER = {"gameInfos/MainCharacter.plist", "gameInfos/FellowCharacters.plist", "gameInfos/EnemyCharacter.plist",
-         "gameInfos/OtherCharacter.plist", "gameInfos/Story.plist", "text/StoryText.plist"}
 
 
 class Tree:
@@ -26,7 +23,7 @@ class Tree:
         self.base = base
         for path in RESOURCES.rglob("*"):
             rel = path.relative_to(RESOURCES).as_posix()
-            if path.is_dir() or rel in LATER:
+            if path.is_dir():
                 continue
             target = base / rel
             target.parent.mkdir(parents=True, exist_ok=True)
@@ -85,7 +82,7 @@ class CheckData(unittest.TestCase):
     def test_shipped_tables_and_scene_files_are_clean(self):
         status, lines = self.tree.check()
         self.assertEqual(status, 0, "\n".join(lines))
-        self.assertIn("check-data: skipped gameInfos/Story.plist: not there yet", lines)
+        self.assertEqual(lines, ["check-data: ok"])
 
     def test_shop_ids_levels_keys_and_formats(self):
         shop = self.tree.plist("gameInfos/ShopItems.plist")

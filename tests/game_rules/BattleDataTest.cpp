@@ -37,134 +37,214 @@ public:
     std::vector<std::string> lines;
 };
 
-ValueVector fellowsWith(const std::function<void(ValueMap&)>& change) {
-    ValueVector rows = fixture::fellows();
-    change(rows[0].asValueMap());
-    return rows;
+// The conversation texts, extra characters and dialog texts the conversation box and dialogs read.
+ValueMap storyTexts() {
+    auto line = [](const char* who, const char* text) {
+        return Value(ValueMap{{"characterId", Value(who)},
+                              {"talkCharacterId", Value(who)},
+                              {"name", Value("ミケ")},
+                              {"contents", Value(text)}});
+    };
+    return {{"tutorial_before", Value(ValueMap{{"1", line("1", "いくぞ！")}, {"2", line("2", "おう！")}})},
+            {"tutorial_after", Value(ValueMap{{"1", line("other-chara-1", "よくやった")}})}};
 }
 
-ValueMap heroWith(const std::function<void(ValueMap&)>& change) {
-    ValueMap row = fixture::hero();
-    change(row);
-    return row;
+ValueMap otherCharacters() {
+    return {{"other-chara-1", Value(ValueMap{{"jsonFilePath", Value("armature/other.json")},
+                                             {"animationName", Value("other")},
+                                             {"parts", Value(ValueVector{})}})}};
 }
 
-ValueMap& firstEvolution(ValueMap& row) {
-    return row["evolutions"].asValueVector()[0].asValueMap();
+ValueMap dialogTexts() {
+    ValueMap texts;
+    for (const char* key :
+         {"tutorial_1", "tutorial_2", "tutorial_3", "tutorial_4", "tutorial_5", "tutorial_6", "tutorial_7",
+          "tutorial_8", "tutorial_9", "dia_shortage", "unity_ads_receive_callback"})
+        texts[key] = Value("つぎへ");
+    texts["coin_get"] = Value("%sコインゲット！");
+    texts["dia_use_evol"] = Value("ダイヤを%d個使って進化しますか？");
+    texts["dia_use_level_up"] = Value("ダイヤを%d個使って強化しますか？");
+    return texts;
 }
+
+ValueMap& firstEvolution(Value& row) {
+    return row.asValueMap()["evolutions"].asValueVector()[0].asValueMap();
+}
+
+using Check = BattleDataValidator::Problems (*)(const std::string&, const Value&);
+
+// One hostile change to one table: the check the battle runs on it, and the one line it reports.
+struct HostileCase {
+    const char* file;
+    Check check;
+    Value (*table)();
+    void (*change)(Value&);
+    const char* error;
+};
+
+Value heroTable() {
+    return Value(fixture::hero());
+}
+Value fellowTable() {
+    return Value(fixture::fellows());
+}
+Value enemyTable() {
+    return Value(fixture::enemies());
+}
+Value shopTable() {
+    return Value(fixture::shopItems());
+}
+Value questTable() {
+    return Value(fixture::quests());
+}
+Value storyTable() {
+    return Value(fixture::stories());
+}
+Value storyTextTable() {
+    return Value(storyTexts());
+}
+Value otherTable() {
+    return Value(otherCharacters());
+}
+Value dialogTable() {
+    return Value(dialogTexts());
+}
+
+Value& row(Value& table, size_t index) {
+    return table.asValueVector()[index];
+}
+
+const HostileCase kHostileCases[] = {
+    // The hero, as the battle reads it: a power it cannot read is a hero that never hurts.
+    {"MainCharacter.plist", BattleDataValidator::checkHero, heroTable,
+     [](Value& t) { t.asValueMap().erase("defaultPower"); }, "root: key \"defaultPower\" is missing"},
+    {"MainCharacter.plist", BattleDataValidator::checkHero, heroTable,
+     [](Value& t) { t.asValueMap()["defaultPower"] = Value("abc"); },
+     "defaultPower: expected a number, found \"abc\""},
+    {"MainCharacter.plist", BattleDataValidator::checkHero, heroTable,
+     [](Value& t) { t.asValueMap()["defaultPower"] = Value(-1); },
+     "defaultPower: must not be below 0, found -1"},
+    {"MainCharacter.plist", BattleDataValidator::checkHero, heroTable,
+     [](Value& t) { t.asValueMap().erase("powerKeisu"); }, "root: key \"powerKeisu\" is missing"},
+    {"MainCharacter.plist", BattleDataValidator::checkHero, heroTable,
+     [](Value& t) { t.asValueMap()["evolutions"].asValueVector().pop_back(); },
+     "evolutions: no row applies from evolution 1 (the lowest \"evoNo\" must be 1)"},
+    {"MainCharacter.plist", BattleDataValidator::checkHero, heroTable,
+     [](Value& t) {
+         auto& rows = t.asValueMap()["evolutions"].asValueVector();
+         std::swap(rows[0], rows[2]);
+     },
+     "evolutions: rows must be listed from the highest \"evoNo\" down, found [1, 2, 3]"},
+    {"MainCharacter.plist", BattleDataValidator::checkHero, heroTable,
+     [](Value& t) { firstEvolution(t)["attack_motions"] = Value(ValueVector{}); },
+     "evolutions[0].attack_motions: no attack motion"},
+    {"MainCharacter.plist", BattleDataValidator::checkHero, heroTable,
+     [](Value& t) { firstEvolution(t)["evoRemuneration"] = Value("2"); },
+     "evolutions[0].evoRemuneration: expected a number, found \"2\""},
+    {"MainCharacter.plist", BattleDataValidator::checkHero, heroTable,
+     [](Value& t) { t.asValueMap()["id"] = Value(2); }, "id: the hero's id must be 1, found 2"},
+    {"MainCharacter.plist", BattleDataValidator::checkHero, heroTable, [](Value& t) { t = Value("ミケ"); },
+     "root: expected the hero's row (a dictionary), found \"ミケ\""},
+    // Fellows, enemies, the shop, quests and the story table.
+    {"FellowCharacters.plist", BattleDataValidator::checkFellows, fellowTable,
+     [](Value& t) { row(t, 0).asValueMap()["coinKeisu"] = Value(0); },
+     "[0].coinKeisu: must be above 0, found 0"},
+    {"FellowCharacters.plist", BattleDataValidator::checkFellows, fellowTable,
+     [](Value& t) { row(t, 0).asValueMap()["attackInterval"] = Value(0.0); },
+     "[0].attackInterval: must be above 0, found 0"},
+    {"FellowCharacters.plist", BattleDataValidator::checkFellows, fellowTable,
+     [](Value& t) { row(t, 0).asValueMap()["id"] = Value(5); },
+     "[0]: id 5 is outside 2-3: the fellows (the hero is 1) are counted through by id"},
+    {"FellowCharacters.plist", BattleDataValidator::checkFellows, fellowTable,
+     [](Value& t) { firstEvolution(row(t, 0))["skillEffectDuration"] = Value(0); },
+     "[0].evolutions[0].skillEffectDuration: must be above 0, found 0"},
+    {"EnemyCharacter.plist", BattleDataValidator::checkEnemies, enemyTable,
+     [](Value& t) { t.asValueMap()["normal"] = Value(ValueVector{}); }, "normal: no normal enemy"},
+    {"EnemyCharacter.plist", BattleDataValidator::checkEnemies, enemyTable,
+     [](Value& t) { t.asValueMap()["boss"].asValueMap().erase("bossLast"); },
+     "boss: boss \"bossLast\" is missing"},
+    {"ShopItems.plist", BattleDataValidator::checkShopItems, shopTable,
+     [](Value& t) {
+         auto& levels = row(t, 3).asValueMap()["non_consumable"].asValueVector();
+         std::reverse(levels.begin(), levels.end());
+     },
+     "[3].non_consumable: levels must be listed from the highest \"enableStatus\" down to 1 without gaps, "
+     "found [1, 2, 3]"},
+    {"ShopItems.plist", BattleDataValidator::checkShopItems, shopTable,
+     [](Value& t) { row(t, 2).asValueMap()["key"] = Value("coinUp"); },
+     "[2].key: \"coinUp\" is no item effect (coinGet, criticalHit15Second, criticalHitProbabilityUp, "
+     "pointDowsing, "
+     "skillRecovery)"},
+    {"Quest.plist", BattleDataValidator::checkQuests, questTable,
+     [](Value& t) { std::swap(row(t, 0).asValueMap()["key"], row(t, 1).asValueMap()["key"]); },
+     "[0].key: quest 1 must be the share quest \"snsShare\": its button is handled by id"},
+    {"Quest.plist", BattleDataValidator::checkQuests, questTable,
+     [](Value& t) {
+         row(t, 1).asValueMap()["conditions"].asValueVector()[0].asValueMap()["condition"] =
+             Value(4294967296LL);
+     },
+     "[1].conditions[0].condition: above 2147483647: no counter gets there"},
+    {"Story.plist", BattleDataValidator::checkStories, storyTable,
+     [](Value& t) { row(t, 2).asValueMap()["timingInfo"].asValueMap()["type"] = Value("bossAfter9"); },
+     "[2].timingInfo.type: \"bossAfter9\" is no story moment (stageStart, bossBefore, bossAfter, bossAfter1, "
+     "bossAfter2, bossAfter3)"},
+    // The texts of conversations and dialogs, and the extra characters that stand in conversations.
+    {"OtherCharacter.plist", BattleDataValidator::checkOtherCharacters, otherTable,
+     [](Value& t) { t.asValueMap()["other-chara-1"].asValueMap().erase("jsonFilePath"); },
+     "other-chara-1: key \"jsonFilePath\" is missing"},
+    {"OtherCharacter.plist", BattleDataValidator::checkOtherCharacters, otherTable,
+     [](Value& t) { t.asValueMap()["other-chara-1"].asValueMap()["parts"] = Value("head"); },
+     "other-chara-1.parts: expected an array, found \"head\""},
+    {"OtherCharacter.plist", BattleDataValidator::checkOtherCharacters, otherTable,
+     [](Value& t) { t.asValueMap()["sensei"] = t.asValueMap()["other-chara-1"]; },
+     "sensei: an extra character's id must contain \"other-chara\""},
+    {"OtherCharacter.plist", BattleDataValidator::checkOtherCharacters, otherTable,
+     [](Value& t) { t = Value(ValueVector{}); }, "root: expected a dictionary of extra characters, found []"},
+    {"StoryText.plist", BattleDataValidator::checkStoryTexts, storyTextTable,
+     [](Value& t) { t.asValueMap()["tutorial_before"].asValueMap()["2"].asValueMap().erase("contents"); },
+     "tutorial_before.2: key \"contents\" is missing"},
+    {"StoryText.plist", BattleDataValidator::checkStoryTexts, storyTextTable,
+     [](Value& t) {
+         t.asValueMap()["tutorial_before"].asValueMap()["1"].asValueMap()["characterId"] = Value(true);
+     },
+     "tutorial_before.1.characterId: expected a text or a whole number, found true"},
+    {"StoryText.plist", BattleDataValidator::checkStoryTexts, storyTextTable,
+     [](Value& t) {
+         t.asValueMap()["tutorial_before"].asValueMap()["3"] =
+             t.asValueMap()["tutorial_before"].asValueMap()["1"];
+         t.asValueMap()["tutorial_before"].asValueMap().erase("2");
+     },
+     "tutorial_before: line \"2\" is missing: the lines after it would never show"},
+    {"StoryText.plist", BattleDataValidator::checkStoryTexts, storyTextTable,
+     [](Value& t) { t.asValueMap()["tutorial_after"] = Value("よくやった"); },
+     "tutorial_after: expected a dictionary of numbered lines, found \"よくやった\""},
+    {"StoryText.plist", BattleDataValidator::checkStoryTexts, storyTextTable,
+     [](Value& t) { t.asValueMap().erase("tutorial_after"); },
+     "root: conversation \"tutorial_after\" is missing"},
+    {"CommonDialog.plist", BattleDataValidator::checkDialogTexts, dialogTable,
+     [](Value& t) { t.asValueMap()["coin_get"] = Value(12); }, "coin_get: expected a string, found 12"},
+    {"CommonDialog.plist", BattleDataValidator::checkDialogTexts, dialogTable,
+     [](Value& t) { t.asValueMap()["dia_use_evol"] = Value("ダイヤを%s個使いますか？"); },
+     "dia_use_evol: expected exactly one integer placeholder (%d), found ['%s']"},
+    {"CommonDialog.plist", BattleDataValidator::checkDialogTexts, dialogTable,
+     [](Value& t) { t.asValueMap().erase("dia_shortage"); },
+     "root: key \"dia_shortage\" is missing: the dialog would show \"error.\""},
+};
 
 }  // namespace
 
 TEST(BattleData, TheGameTablesShapePassesEveryCheck) {
-    EXPECT_EQ(BattleDataValidator::checkHero("h", fixture::hero()), std::vector<std::string>{});
-    EXPECT_EQ(BattleDataValidator::checkFellows("f", fixture::fellows()), std::vector<std::string>{});
-    EXPECT_EQ(BattleDataValidator::checkEnemies("e", fixture::enemies()), std::vector<std::string>{});
-    EXPECT_EQ(BattleDataValidator::checkShopItems("s", fixture::shopItems()), std::vector<std::string>{});
-    EXPECT_EQ(BattleDataValidator::checkQuests("q", fixture::quests()), std::vector<std::string>{});
-    EXPECT_EQ(BattleDataValidator::checkStories("t", fixture::stories()), std::vector<std::string>{});
+    for (const HostileCase& c : kHostileCases)
+        EXPECT_EQ(c.check(c.file, c.table()), BattleDataValidator::Problems{}) << c.file;
 }
 
-TEST(BattleData, EachBrokenValueIsNamedByFileRowAndKey) {
-    const std::string fellows = "gameInfos/FellowCharacters.plist", hero = "gameInfos/MainCharacter.plist";
-    const std::string enemies = "gameInfos/EnemyCharacter.plist", shop = "gameInfos/ShopItems.plist";
-    struct Case {
-        std::function<std::vector<std::string>()> check;
-        std::string error;
-    } const cases[] = {
-        {[&] {
-             return BattleDataValidator::checkFellows(
-                 fellows, fellowsWith([](ValueMap& r) { r["coinKeisu"] = Value(0); }));
-         },
-         fellows + ": [0] (id 2): key \"coinKeisu\" must be above 0, found 0"},
-        {[&] {
-             return BattleDataValidator::checkFellows(
-                 fellows, fellowsWith([](ValueMap& r) { r["attackInterval"] = Value(0.0); }));
-         },
-         fellows + ": [0] (id 2): key \"attackInterval\" must be above 0, found 0"},
-        {[&] {
-             return BattleDataValidator::checkFellows(fellows,
-                                                      fellowsWith([](ValueMap& r) { r["id"] = Value(5); }));
-         },
-         fellows + ": [0]: id 5 is outside 2-3, the fellows are counted through"},
-        {[&] {
-             return BattleDataValidator::checkFellows(fellows, fellowsWith([](ValueMap& r) {
-                                                          firstEvolution(r)["skillEffectDuration"] = Value(0);
-                                                      }));
-         },
-         fellows + ": [0] (id 2).evolutions[0]: key \"skillEffectDuration\" must be above 0, found 0"},
-        {[&] {
-             return BattleDataValidator::checkHero(hero,
-                                                   heroWith([](ValueMap& r) { r.erase("powerKeisu"); }));
-         },
-         hero + ": root (id 1): key \"powerKeisu\" is missing"},
-        {[&] {
-             return BattleDataValidator::checkHero(
-                 hero, heroWith([](ValueMap& r) { r["evolutions"].asValueVector().pop_back(); }));
-         },
-         hero + ": root (id 1).evolutions: no row applies from evolution 1 (lowest \"evoNo\" must be 1)"},
-        {[&] {
-             return BattleDataValidator::checkHero(hero, heroWith([](ValueMap& r) {
-                                                       auto& rows = r["evolutions"].asValueVector();
-                                                       std::swap(rows[0], rows[2]);
-                                                   }));
-         },
-         hero + ": root (id 1).evolutions: rows must be ordered from the highest \"evoNo\" down"},
-        {[&] {
-             return BattleDataValidator::checkHero(
-                 hero,
-                 heroWith([](ValueMap& r) { firstEvolution(r)["attack_motions"] = Value(ValueVector{}); }));
-         },
-         hero + ": root (id 1).evolutions[0]: key \"attack_motions\" is empty"},
-        {[&] {
-             return BattleDataValidator::checkHero(
-                 hero, heroWith([](ValueMap& r) { firstEvolution(r)["evoRemuneration"] = Value("2"); }));
-         },
-         hero + ": root (id 1).evolutions[0]: key \"evoRemuneration\" must be a number, found \"2\""},
-        {[&] {
-             return BattleDataValidator::checkHero(hero, heroWith([](ValueMap& r) { r["id"] = Value(2); }));
-         },
-         hero + ": root: the hero's \"id\" must be 1, found 2"},
-        {[&] { return BattleDataValidator::checkHero(hero, {}); },
-         hero + ": root: the hero's row is empty or missing"},
-        {[&] {
-             ValueMap table = fixture::enemies();
-             table["normal"] = Value(ValueVector{});
-             return BattleDataValidator::checkEnemies(enemies, table);
-         },
-         enemies + ": root: key \"normal\" is empty"},
-        {[&] {
-             ValueMap table = fixture::enemies();
-             table["boss"].asValueMap().erase("bossLast");
-             return BattleDataValidator::checkEnemies(enemies, table);
-         },
-         enemies + ": boss: boss \"bossLast\" is missing"},
-        {[&] {
-             ValueVector items = fixture::shopItems();
-             auto& levels = items[3].asValueMap()["non_consumable"].asValueVector();
-             std::reverse(levels.begin(), levels.end());
-             return BattleDataValidator::checkShopItems(shop, items);
-         },
-         shop + ": [3] (id 4).non_consumable: levels must run from the highest \"enableStatus\" down to 1"},
-        {[&] {
-             ValueVector items = fixture::shopItems();
-             items[4].asValueMap()["key"] = Value("coinUp");
-             return BattleDataValidator::checkShopItems(shop, items);
-         },
-         shop + ": [4] (id 5): item 5 must have the key \"pointDowsing\""},
-        {[&] {
-             ValueVector quests = fixture::quests();
-             std::swap(quests[0].asValueMap()["key"], quests[1].asValueMap()["key"]);
-             return BattleDataValidator::checkQuests("gameInfos/Quest.plist", quests);
-         },
-         "gameInfos/Quest.plist: [0] (id 1): quest 1 must be the share quest (key \"snsShare\")"},
-        {[&] {
-             ValueVector stories = fixture::stories();
-             stories[2].asValueMap()["timingInfo"].asValueMap()["type"] = Value("bossAfter9");
-             return BattleDataValidator::checkStories("gameInfos/Story.plist", stories);
-         },
-         "gameInfos/Story.plist: [2] (id 2).timingInfo: \"type\" \"bossAfter9\" is not a story moment"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.check(), std::vector<std::string>{c.error});
+TEST(BattleData, EachHostileValueIsNamedByFileRowAndKey) {
+    for (const HostileCase& c : kHostileCases) {
+        Value table = c.table();
+        c.change(table);
+        EXPECT_EQ(c.check(c.file, table),
+                  BattleDataValidator::Problems{std::string(c.file) + ": " + c.error});
+    }
 }
 
 class BattleDataFiles : public SaveFixture {
@@ -218,10 +298,8 @@ TEST_F(BattleDataFiles, BrokenFilesAreReportedAndTheBattleGoesOn) {
     BattleRules rules;
     rules.loadAll();
 
-    EXPECT_TRUE(
-        log.has("gameInfos/FellowCharacters.plist: [0] (id 2): key \"coinKeisu\" must be above 0, found 0"));
-    EXPECT_TRUE(
-        log.has("gameInfos/FellowCharacters.plist: [0] (id 2): key \"attackInterval\" must be above 0"));
+    EXPECT_TRUE(log.has("gameInfos/FellowCharacters.plist: [0].coinKeisu: must be above 0, found 0"));
+    EXPECT_TRUE(log.has("gameInfos/FellowCharacters.plist: [0].attackInterval: must be above 0, found 0"));
     EXPECT_TRUE(log.has("ShopItems.plist:")) << "the unreadable shop list is named";
     EXPECT_TRUE(log.has("gameInfos/EnemyCharacter.plist: root: key \"normal\" is missing"));
 
@@ -246,4 +324,107 @@ TEST_F(BattleDataFiles, ShippedTablesPassEveryCheck) {
     rules.loadAll();
     EXPECT_EQ(log.lines, std::vector<std::string>{});
     EXPECT_FALSE(rules.getCharaInfo(BattleRules::kHeroId).empty());
+}
+
+// The shipped data with one fault in it: what ties the files together and to play is checked as a
+// whole, as tools/check-data does.
+class ShippedData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FileUtils::reset();
+        engine::FileUtils::getInstance()->addSearchPath(std::string(MT_SOURCE_DIR) + "/Resources");
+        BattleDataValidator::Problems unread;
+        data = BattleDataValidator::load(unread);
+        ASSERT_EQ(unread, BattleDataValidator::Problems{});
+    }
+    void TearDown() override { engine::FileUtils::reset(); }
+
+    common::GameData data;
+};
+
+Value& storyLine(common::GameData& d, const char* conversation, const char* line) {
+    return d.storyTexts.asValueMap()[conversation].asValueMap()[line];
+}
+
+Value& questStep(common::GameData& d, size_t quest, size_t step) {
+    return d.quests.asValueVector()[quest].asValueMap()["conditions"].asValueVector()[step];
+}
+
+TEST_F(ShippedData, EachFaultAcrossFilesOrOutOfPlayIsNamed) {
+    struct Case {
+        const char* name;
+        void (*change)(common::GameData&);
+        std::vector<std::string> errors;
+    } const cases[] = {
+        {"shipped", [](common::GameData&) {}, {}},
+        {"a story row without its conversation",
+         [](common::GameData& d) { d.storyTexts.asValueMap().erase("chapter3_boss_before"); },
+         {"gameInfos/Story.plist: [8].key: no conversation \"chapter3_boss_before\" in "
+          "text/StoryText.plist"}},
+        {"a speaker who is nobody",
+         [](common::GameData& d) {
+             storyLine(d, "chapter2_boss_after", "1").asValueMap()["characterId"] =
+                 Value("other-chara-ghost");
+             storyLine(d, "chapter2_boss_after", "2").asValueMap()["characterId"] = Value(9);
+             storyLine(d, "chapter2_boss_after", "3").asValueMap()["characterId"] = Value("boss99");
+         },
+         {"text/StoryText.plist: chapter2_boss_after.1.characterId: no extra character \"other-chara-ghost\" "
+          "in "
+          "gameInfos/OtherCharacter.plist",
+          "text/StoryText.plist: chapter2_boss_after.2.characterId: no fellow with id 9",
+          "text/StoryText.plist: chapter2_boss_after.3.characterId: no enemy \"boss99\" in "
+          "gameInfos/EnemyCharacter.plist"}},
+        {"a fellow who speaks with nowhere to stand",
+         [](common::GameData& d) { d.fellows.asValueVector()[0].asValueMap().erase("talkPosition"); },
+         {"gameInfos/FellowCharacters.plist: id 2: fellow 2 speaks in text/StoryText.plist but has no "
+          "\"talkPosition\""}},
+        {"a quest measure with no quest",
+         [](common::GameData& d) { d.quests.asValueVector().pop_back(); },
+         {"gameInfos/Quest.plist: root: no quest for \"appLaunchCount\""}},
+        {"every evolution is a step",
+         [](common::GameData& d) { questStep(d, 4, 5).asValueMap()["condition"] = 28; },
+         {}},
+        {"one evolution more than there are",
+         [](common::GameData& d) { questStep(d, 4, 5).asValueMap()["condition"] = 29; },
+         {"gameInfos/Quest.plist: [4].conditions[5].condition: 29 evolutions can never be made: the 7 "
+          "characters "
+          "evolve 28 times in all with coins (dia evolutions are not counted)"}},
+        {"an evolution beyond the level cap",
+         [](common::GameData& d) {
+             questStep(d, 4, 5).asValueMap()["condition"] = 28;
+             // Fellow 2's fourth evolution asks for level 400; levels stop at 300.
+             d.fellows.asValueVector()[0]
+                 .asValueMap()["evolutions"]
+                 .asValueVector()[1]
+                 .asValueMap()["evoLevel"] = 400;
+         },
+         {"gameInfos/Quest.plist: [4].conditions[5].condition: 28 evolutions can never be made: the 7 "
+          "characters "
+          "evolve 27 times in all with coins (dia evolutions are not counted)"}},
+        {"a chapter boss with no story, its row moved to a moment taken",
+         [](common::GameData& d) {
+             d.stories.asValueVector()[11].asValueMap()["timingInfo"].asValueMap()["type"] =
+                 Value("bossAfter");
+         },
+         {"gameInfos/Story.plist: [12]: chapter 4 \"bossAfter\" is row [11]'s moment too: only the first row "
+          "there is ever opened",
+          "gameInfos/Story.plist: root: no episode for chapter 4 \"bossBefore\": the battle opens one "
+          "there"}},
+        {"the ending before the last final boss's story",
+         [](common::GameData& d) { std::swap(d.stories.asValueVector()[32], d.stories.asValueVector()[33]); },
+         {"gameInfos/Story.plist: [33]: chapter 10 \"bossAfter3\" is row [32]'s moment too: only the first "
+          "row "
+          "there is ever opened",
+          "gameInfos/Story.plist: [32]: chapter 10 \"bossAfter3\" is asked for in battle, where \"ending\" "
+          "is no "
+          "conversation",
+          "gameInfos/Story.plist: [32]: the last final boss's story must be keyed "
+          "\"chapter10_boss_after_3\": it "
+          "unlocks the ending"}},
+    };
+    for (const Case& c : cases) {
+        common::GameData changed = data;
+        c.change(changed);
+        EXPECT_EQ(BattleDataValidator::checkAll(changed), c.errors) << c.name;
+    }
 }

@@ -43,6 +43,7 @@ inline ValueMap character(int id, int defaultPower, int defaultCoin) {
         {"attackSe", Value("sounds/attack.mp3")},
         {"skillRecoveryTime", Value(600)},
         {"skillName", Value("skill")},
+        {"skillDescription", Value("攻撃力が%d%%アップ")},
         {"skillInvocationImgName", Value("skill.png")},
         {"skillLayerImgPath", Value("skill_layer.png")},
         {"strengtheningPath", Value("strength.png")},
