@@ -5,10 +5,9 @@
 #include <charconv>
 
 #include "Dialog/CharacterDetailDialog.h"
-#include "Scene/Ending.h"
-#include "engine/scene/Director.h"
 #include "Dialog/CommonDialog.h"
 #include "Layer/UnderMenu.h"
+#include "Scene/Ending.h"
 #include "Scene/MainGame.h"
 #include "character/EnemyCharacter.h"
 #include "character/FellowCharacter.h"
@@ -17,6 +16,7 @@
 #include "common/Sounds.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
 
@@ -111,7 +111,7 @@ void TextBox::startText() {
             conversationKey.c_str(), count);
 
     if (contentsLabel) contentsLabel->setScale(0.65f);
-    if (nameLabel) nameLabel->setScale(0.75f);
+    if (nameLabel) nameLabel->setScale(kNameScale);
     show();
     if (!getParent()) return;
     createCharacters();
@@ -231,9 +231,16 @@ void TextBox::showNextText() {
             letter->runAction(Sequence::create(std::move(steps)));
         }
     }
-    if (nameLabel) nameLabel->setString(text(*current, "name"));
+    showSpeakerName(*current);
     showCharacter(text(*current, "characterId"), text(*current, "talkCharacterId"));
     runLineAction(*current, "startAction");
+}
+
+void TextBox::showSpeakerName(const ValueMap& line) {
+    if (!nameLabel) return;
+    nameLabel->setString(text(line, "name"));
+    // A long name (マザーギア・オメガ) shrinks to the plate instead of spilling past both ends.
+    nameLabel->setScaleToFit(kNameScale, kNamePlateWidth);
 }
 
 void TextBox::runLineAction(const ValueMap& current, const char* field) {
@@ -329,7 +336,7 @@ void TextBox::onSkip(Ref*) {
             if (Sprite* letter = contentsLabel->getLetter(i)) letter->setVisible(true);
         }
     }
-    if (nameLabel) nameLabel->setString(text(current, "name"));
+    showSpeakerName(current);
     showCharacter(text(current, "characterId"), text(current, "talkCharacterId"));
     finishShowText();
 }

@@ -21,6 +21,9 @@ public:
     static constexpr float kTouchDelay = 0.7f;
     // Lines wrap at this width on screen.
     static constexpr float kContentsWidth = 550.0f;
+    // The speaker's name: its scale, and the widest it may be to stay on the name plate.
+    static constexpr float kNameScale = 0.75f;
+    static constexpr float kNamePlateWidth = 210.0f;
 
     // What the box does when it closes with its follow-up on.
     static constexpr int kPurposeStageStart = 0;   // a fellow joins (and its detail dialog)
@@ -81,6 +84,7 @@ private:
     void stopLetters();
     // Runs the line's start or end action when the scene file has it; only then is the box busy.
     void runLineAction(const engine::ValueMap& current, const char* field);
+    void showSpeakerName(const engine::ValueMap& line);
     void runFollowUp();
 
     engine::RefPtr<engine::Node> charaPosition;

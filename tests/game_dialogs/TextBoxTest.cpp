@@ -176,6 +176,26 @@ TEST_F(TextBoxTest, AGapEndsTheConversationAndSkipStopsBeforeIt) {
     EXPECT_EQ(box->getParent(), nullptr);
 }
 
+TEST_F(TextBoxTest, ALongSpeakerNameStaysOnItsPlate) {
+    RefPtr<TextBox> box = open("long_name");
+    advance(1.0f);
+    Label* name = box->getNameLabel();
+    ASSERT_NE(name, nullptr);
+    auto shownWidth = [&] {
+        return name->convertToWorldSpace(Vec2(name->getContentSize().width, 0)).x -
+               name->convertToWorldSpace(Vec2(0, 0)).x;
+    };
+    EXPECT_EQ(name->getString(), "マザーギア・オメガ");
+    EXPECT_LE(shownWidth(), 210.0f);
+    EXPECT_GE(shownWidth(), 190.0f) << "no smaller than it must be";
+
+    tapBox();
+    tapBox();
+    advance(1.0f);
+    EXPECT_EQ(name->getString(), "長老");
+    EXPECT_FLOAT_EQ(name->getScale(), 0.75f) << "a short name keeps its size";
+}
+
 TEST_F(TextBoxTest, AMissingConversationLogsAndClosesAtOnce) {
     RefPtr<TextBox> box = open("no_such_conversation", true, TextBox::kPurposeTutorialBefore);
     EXPECT_EQ(box->getParent(), nullptr);
