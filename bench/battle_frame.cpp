@@ -58,7 +58,7 @@ public:
         data->addTotalTapCount();
         for (int i = 1; i < 40; ++i) data->nextStage();
         for (int i = 0; i < 9; ++i) data->addStageEnemyKill();
-        data->setPower(1, fight == Fight::Boss ? 123456 : MainGame::getEnemyHp(40) / 4);
+        data->setPower(1, fight == Fight::Boss ? 123456 : common::BattleRules::getEnemyHp(40) / 4);
         // Past the third kill of a life, whose message would stop the tapping.
         for (int i = 0; i < 100; ++i) data->addTotalKillCount();
 

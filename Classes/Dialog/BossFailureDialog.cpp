@@ -2,9 +2,8 @@
 #include "Dialog/BossFailureDialog.h"
 
 #include "Dialog/CommonDialog.h"
-#include "Layer/TopMenu.h"
-#include "Scene/MainGame.h"
 #include "character/EnemyCharacter.h"
+#include "common/Battle.h"
 #include "common/PointManager.h"
 
 using namespace engine;
@@ -58,10 +57,10 @@ void BossFailureDialog::onEnter() {
         if (retryLabel) retryLabel->setColor(kUnaffordable);
         if (needDiaLabel) needDiaLabel->setColor(kUnaffordable);
     }
-    MainGame* battle = getBattle();
-    if (!baseDialog || !battle || battle->enemies.empty() || !battle->enemies.front()) return;
-    if (RefPtr<EnemyCharacter> boss =
-            EnemyCharacter::create(battle->enemies.front()->getCharaInfo(), false)) {
+    Battle* battle = getBattle();
+    const ValueMap bossInfo = battle ? battle->getFrontEnemyInfo() : ValueMap();
+    if (!baseDialog || bossInfo.empty()) return;
+    if (RefPtr<EnemyCharacter> boss = EnemyCharacter::create(bossInfo, false)) {
         const Size& size = baseDialog->getContentSize();
         boss->setPosition(size.width * 0.5f, size.height * kFigureHeight);
         boss->setScale(1.0f);
@@ -84,29 +83,21 @@ void BossFailureDialog::onEnterTransitionDidFinish() {
 
 void BossFailureDialog::onRetry(Ref*) {
     if (!ready) return;
-    MainGame* battle = getBattle();
-    TopMenu* top = battle ? battle->getTopMenu() : nullptr;
-    if (!top) return;
+    Battle* battle = getBattle();
+    if (!battle) return;
     // Pay first: the extension is granted only for a dia actually spent.
     if (!common::PointManager::setUsePoint(kRetryPrice)) {
-        CommonDialogCreator::show("dia_shortage");
+        CommonDialogCreator::show(*battle, "dia_shortage");
         return;
     }
-    top->retryBoss();
-    top->setDiaLabel();
+    battle->retryBoss();
+    battle->refreshDia();
     hide();
 }
 
 void BossFailureDialog::onEscape(Ref*) {
     if (!ready) return;
-    MainGame* battle = getBattle();
-    if (!battle) return;
-    if (TopMenu* top = battle->getTopMenu()) top->stopBossTimer();
-    battle->removeEnemies();
-    battle->createEnemies();
-    battle->setBgImage();
-    battle->lastBossIndex = 0;
-    playBattleMusic();
+    if (Battle* battle = getBattle()) battle->retreatFromBoss();
     hide();
 }
 

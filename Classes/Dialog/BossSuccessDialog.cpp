@@ -3,10 +3,9 @@
 #include "Dialog/BossSuccessDialog.h"
 
 #include "Dialog/CommonDialog.h"
-#include "Layer/TextBox.h"
-#include "Layer/TopMenu.h"
-#include "Scene/MainGame.h"
 #include "character/HeroCharacter.h"
+#include "common/Battle.h"
+#include "common/BattleRules.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
 #include "common/Sounds.h"
@@ -64,7 +63,7 @@ void BossSuccessDialog::onNext(Ref*) {
     if (!ready || closed) return;
     common::Sounds::stopBgm();
     // The stage has already advanced and may have entered a new chapter.
-    if (MainGame* battle = getBattle()) battle->setBgImage();
+    if (Battle* battle = getBattle()) battle->setBgImage();
     common::PointManager::setAddPoint(1);
     hide();
 }
@@ -72,30 +71,27 @@ void BossSuccessDialog::onNext(Ref*) {
 void BossSuccessDialog::hide() {
     if (closed) return;
     closed = true;
-    if (MainGame* battle = getBattle(); battle && canRunLeavingSteps()) {
+    if (Battle* battle = getBattle(); battle && canRunLeavingSteps()) {
         releaseBattleHold();
-        if (TopMenu* top = battle->getTopMenu()) top->setDiaLabel();
+        battle->refreshDia();
         // The music first: the chapter's story silences it while it is open and brings it back.
         playBattleMusic();
         int stage = common::DataManager::getInstance()->getStage();
         if (stage % 5 == 1) {
-            std::string key = battle->getStoryKey(stage, 0);
-            if (!key.empty()) {
-                if (RefPtr<TextBox> box = TextBoxCreator::createLayer(key, true, TextBox::kPurposeStageStart))
-                    box->startText();
-            }
+            std::string key = battle->getRules().getStoryKey(stage, 0);
+            if (!key.empty()) battle->openConversation(key, ConversationPurpose::StageStart);
         }
     }
     ModalLayer::hide();
 }
 
 void BossSuccessDialog::onExit() {
-    if (canRunLeavingSteps()) {
+    if (Battle* battle = getBattle(); battle && canRunLeavingSteps()) {
         int stage = common::DataManager::getInstance()->getStage();
         if (stage == 2)
-            CommonDialogCreator::show("tutorial_6");
+            CommonDialogCreator::show(*battle, "tutorial_6");
         else if (stage == 3)
-            CommonDialogCreator::show("tutorial_9");
+            CommonDialogCreator::show(*battle, "tutorial_9");
     }
     ModalLayer::onExit();
 }

@@ -7,11 +7,10 @@
 
 #include "Dialog/ReviewDialog.h"
 #include "Dialog/ShareDialog.h"
-#include "Layer/TopMenu.h"
-#include "Scene/MainGame.h"
 #include "bridge/Ext.h"
 #include "character/FellowCharacter.h"
 #include "character/HeroCharacter.h"
+#include "common/Battle.h"
 #include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
@@ -79,9 +78,8 @@ void CharacterDetailDialog::onEnter() {
     ModalLayer::onEnter();
     if (shareRewardPending) openedForNewFellow = true;
 
-    MainGame* battle = getBattle();
-    if (battle) {
-        charaInfo = battle->getCharaInfo(charaId);
+    if (Battle* battle = getBattle()) {
+        charaInfo = battle->getRules().getCharaInfo(charaId);
     } else {
         log("CharacterDetailDialog: not on the battle; character %d has no row", charaId);
     }
@@ -239,11 +237,10 @@ void CharacterDetailDialog::onSns(Ref* sender) {
     // Paid on the press: whether the share went through is the host's business.
     common::PointManager::setAddPoint(1);
     shareRewardPending = false;
-    MainGame* battle = getBattle();
+    Battle* battle = getBattle();
     if (!battle) return;
-    if (TopMenu* top = battle->getTopMenu()) top->setDiaLabel();
-    battle->scheduleOnce([battle](float dt) { battle->showCommonDialog(dt); }, kDiaMessageDelay,
-                         "CharacterDetailDialog::showCommonDialog");
+    battle->refreshDia();
+    battle->showDiaReceivedMessage(kDiaMessageDelay);
 }
 
 void CharacterDetailDialog::onClose(Ref*) {
@@ -256,11 +253,12 @@ void CharacterDetailDialog::onExit() {
     closed = true;
     if (runSteps) {
         releaseBattleHold();
-        if (openedForNewFellow &&
+        Battle* battle = getBattle();
+        if (battle && openedForNewFellow &&
             !common::DataManager::getInstance()->readBool(ReviewDialog::kReviewedKey, false) &&
             !common::DataManager::getInstance()->isAppStatusInReview()) {
             if (RefPtr<ReviewDialog> review = ReviewDialogCreator::createLayer())
-                review->show();
+                review->show(*battle);
             else
                 log("CharacterDetailDialog: the review dialog could not be made");
         }

@@ -1,10 +1,8 @@
 // The message dialog and the tutorial steps that the close of each tutorial message starts.
 #include "Dialog/CommonDialog.h"
 
-#include "Layer/TextBox.h"
-#include "Layer/TopMenu.h"
 #include "Layer/UnderMenu.h"
-#include "Scene/MainGame.h"
+#include "common/Battle.h"
 #include "common/CommFunc.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -75,18 +73,18 @@ void CommonDialog::onExit() {
 }
 
 void CommonDialog::runTutorialStep() {
-    if (textKey == "tutorial_1") {
-        CommonDialogCreator::show("tutorial_2");
+    Battle* battle = getBattle();
+    if (battle && textKey == "tutorial_1") {
+        CommonDialogCreator::show(*battle, "tutorial_2");
         return;
     }
-    if (textKey == "tutorial_3") {
-        CommonDialogCreator::show("tutorial_4");
+    if (battle && textKey == "tutorial_3") {
+        CommonDialogCreator::show(*battle, "tutorial_4");
         return;
     }
     bool needsBattle = textKey == "tutorial_4" || textKey == "tutorial_5" || textKey == "tutorial_6" ||
                        textKey == "tutorial_8" || textKey == "tutorial_9";
     if (!needsBattle) return;
-    MainGame* battle = getBattle();
     if (!battle) {
         log("CommonDialog: \"%s\" closed away from the battle; its tutorial step is skipped",
             textKey.c_str());
@@ -124,10 +122,8 @@ void CommonDialog::runTutorialStep() {
                 for (auto& tab : menus->getChildren()) tab->setVisible(true);
             }
         }
-        if (TopMenu* top = battle->getTopMenu()) top->addCoin(20);
-        if (RefPtr<TextBox> box =
-                TextBoxCreator::createLayer("tutorial_after", true, TextBox::kPurposeTutorialAfter))
-            box->startText();
+        battle->addCoin(20);
+        battle->openConversation("tutorial_after", ConversationPurpose::TutorialAfter);
     }
 }
 
@@ -144,11 +140,11 @@ RefPtr<CommonDialog> CommonDialogCreator::createLayer(std::string key, std::stri
     return dialog;
 }
 
-void CommonDialogCreator::show(const std::string& key, const std::string& argument) {
+void CommonDialogCreator::show(Battle& battle, const std::string& key, const std::string& argument) {
     RefPtr<CommonDialog> dialog = createLayer(key, argument);
     if (!dialog) {
         log("CommonDialog: the dialog \"%s\" could not be made", key.c_str());
         return;
     }
-    dialog->show();
+    dialog->show(battle);
 }

@@ -44,6 +44,6 @@ class CommonDialogCreator {
 public:
     static engine::RefPtr<CommonDialog> createLayer(std::string key);
     static engine::RefPtr<CommonDialog> createLayer(std::string key, std::string argument);
-    // Creates and shows; logs when the dialog cannot be made.
-    static void show(const std::string& key, const std::string& argument = "");
+    // Creates and shows on battle; logs when the dialog cannot be made.
+    static void show(Battle& battle, const std::string& key, const std::string& argument = "");
 };

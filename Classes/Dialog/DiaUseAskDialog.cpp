@@ -2,9 +2,8 @@
 #include "Dialog/DiaUseAskDialog.h"
 
 #include "Dialog/CommonDialog.h"
-#include "Layer/TopMenu.h"
 #include "Layer/UnderMenu.h"
-#include "Scene/MainGame.h"
+#include "common/Battle.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
@@ -51,17 +50,19 @@ void DiaUseAskDialog::onEnterTransitionDidFinish() {
 void DiaUseAskDialog::onYes(Ref*) {
     if (!ready) return;
     playEffect("enter");
-    MainGame* battle = getBattle();
+    Battle* battle = getBattle();
     {
         // The dia and what they buy are saved together or not at all.
         common::DataManager::Transaction transaction;
         if (!common::PointManager::setUsePoint(price_)) {
-            CommonDialogCreator::show("dia_shortage");
+            if (battle) CommonDialogCreator::show(*battle, "dia_shortage");
             hide();
             return;
         }
-        if (battle && battle->getTopMenu()) battle->getTopMenu()->setDiaLabel();
-        if (UnderMenu* under = battle ? battle->getUnderMenu() : nullptr) under->diaStrength(charaId);
+        if (battle) {
+            battle->refreshDia();
+            if (UnderMenu* under = battle->getUnderMenu()) under->diaStrength(charaId);
+        }
     }
     hide();
 }

@@ -2,7 +2,7 @@
 // and the battle's overlay as the one place dialogs open.
 #include "Dialog/ModalLayer.h"
 
-#include "Scene/MainGame.h"
+#include "common/Battle.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -10,8 +10,6 @@
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/scene/NotificationCenter.h"
-#include "engine/scene/Scene.h"
 
 using namespace engine;
 
@@ -48,9 +46,9 @@ void ModalLayer::onEnter() {
         dispatcher.addListener(touchListener, this);
         dispatcher.setPriority(touchListener.get(), kTouchPriority);
     }
-    if (holdsBattle && !heldBattle) {
-        heldBattle = getBattle();
-        if (heldBattle) heldBattle->holdBattle(this);
+    if (holdsBattle && !heldBattle && battle) {
+        heldBattle = battle;
+        heldBattle->holdBattle(this);
     }
     startOpenAnimation();
 }
@@ -75,9 +73,9 @@ void ModalLayer::onExit() {
 void ModalLayer::releaseBattleHold() {
     // Only this dialog's own hold: another owner may still be keeping the battle paused.
     if (!heldBattle) return;
-    MainGame* battle = heldBattle;
+    Battle* held = heldBattle;
     heldBattle = nullptr;
-    battle->releaseBattle(this);
+    held->releaseBattle(this);
 }
 
 void ModalLayer::checkMember(const char* dialog, const char* member, const Node* bound) {
@@ -92,12 +90,9 @@ void ModalLayer::playBattleMusic() {
     common::Sounds::playBgm(common::Sounds::getBgmPath("bgm_game").asString().c_str(), true);
 }
 
-void ModalLayer::show() {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    Node* battle = scene ? scene->getChildByTag(MainGame::kTag) : nullptr;
-    Node* overlay = battle ? battle->getChildByTag(MainGame::kOverlayTag) : nullptr;
-    auto* mainGame = dynamic_cast<MainGame*>(battle);
-    if (!overlay || (mainGame && mainGame->isTearingDown())) {
+void ModalLayer::show(Battle& on) {
+    Node* overlay = on.getOverlayLayer();
+    if (!overlay || on.isTearingDown()) {
         log("ModalLayer::show: no battle overlay to open the dialog on");
         return;
     }
@@ -105,44 +100,20 @@ void ModalLayer::show() {
         log("ModalLayer::show: the dialog is already open");
         return;
     }
+    battle = &on;
     overlay->addChild(RefPtr<Node>(this));
-}
-
-void ModalLayer::showPriority() {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene || getParent()) return;
-    scene->addChild(RefPtr<Node>(this), kPriorityZOrder);
 }
 
 void ModalLayer::hide() {
     removeFromParent(true);
 }
 
-void ModalLayer::hide(const char* name) {
-    RefPtr<Node> keep(this);
-    hide();
-    if (name) Director::getInstance()->getNotificationCenter().postNotification(name);
-}
-
-RefPtr<FiniteTimeAction> ModalLayer::createFadeInAction() {
-    return Sequence::create(
-        Spawn::create(ScaleTo::create(0.2f, 1.0f), FadeTo::create(0.2f, 255)), CallFunc::create([] {
-            Director::getInstance()->getNotificationCenter().postNotification("sim_main_menu_dialog_open");
-        }));
-}
-
 bool ModalLayer::onTouchBegan(Touch*) {
     return false;
-}
-
-MainGame* ModalLayer::getBattle() const {
-    Node* overlay = getParent();
-    return overlay ? dynamic_cast<MainGame*>(overlay->getParent()) : nullptr;
 }
 
 bool ModalLayer::canRunLeavingSteps() const {
     Node* overlay = getParent();
     if (!overlay || !overlay->getParent()) return false;
-    MainGame* battle = getBattle();
     return !(battle && battle->isTearingDown());
 }

@@ -11,12 +11,11 @@ namespace engine {
 class Touch;
 }
 
-class MainGame;
+class Battle;
 
 class ModalLayer : public engine::Layer {
 public:
     static constexpr int kTouchPriority = -129;
-    static constexpr int kPriorityZOrder = 10000;
     static constexpr uint8_t kBackdropAlpha = 180;
     // Pop to 1.05, back to 1.0, then a short rest before the buttons answer.
     static constexpr float kPopTime = 0.2f;
@@ -31,15 +30,10 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    // Opens the dialog on the battle's overlay; without one (no battle running, or the battle is
-    // being torn down) it logs and does nothing.
-    virtual void show();
-    // Opens the dialog straight on the running scene, above everything.
-    virtual void showPriority();
+    // Opens the dialog on the battle's overlay; without one (or while the battle is being torn
+    // down) it logs and does nothing.
+    virtual void show(Battle& battle);
     virtual void hide();
-    // hide(), then posts the notification name.
-    virtual void hide(const char* name);
-    virtual engine::RefPtr<engine::FiniteTimeAction> createFadeInAction();
 
     // The base claims nothing; every dialog claims every touch that begins on it.
     virtual bool onTouchBegan(engine::Touch* touch);
@@ -50,8 +44,8 @@ public:
     bool isReady() const { return ready; }
     engine::TouchListener* getTouchListener() const { return touchListener.get(); }
 
-    // The battle layer this dialog is open on (the parent of the overlay), or null.
-    MainGame* getBattle() const;
+    // The battle this dialog was shown on, or null before it was.
+    Battle* getBattle() const { return battle; }
     // False when the steps a dialog runs as it leaves have nothing to run on: the dialog is not on
     // an overlay, or the battle scene itself is going away.
     bool canRunLeavingSteps() const;
@@ -76,7 +70,8 @@ protected:
 private:
     void startOpenAnimation();
 
+    Battle* battle = nullptr;
     bool holdsBattle = false;
     // The battle whose pause this dialog holds now (released on leaving, once).
-    MainGame* heldBattle = nullptr;
+    Battle* heldBattle = nullptr;
 };

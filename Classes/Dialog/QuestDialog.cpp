@@ -2,9 +2,9 @@
 // flags still say it is cleared and not yet received, so no reward is paid twice.
 #include "Dialog/QuestDialog.h"
 
-#include "Layer/TopMenu.h"
 #include "Layer/UnderMenu.h"
-#include "Scene/MainGame.h"
+#include "common/Battle.h"
+#include "common/BattleRules.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
 #include "engine/base/Log.h"
@@ -42,16 +42,10 @@ void QuestDialog::onNodeLoaded(Node*) {
     checkMember(kName, "label1", label1.get());
 }
 
-MainGame* QuestDialog::battle() const {
-    if (MainGame* game = getBattle()) return game;
-    return MainGame::getRunning();
-}
-
 void QuestDialog::onEnter() {
     ModalLayer::onEnter();
     log("クエストId: %d", questId);
-    MainGame* game = battle();
-    questInfo = game ? game->getQuestInfo(questId) : ValueMap();
+    questInfo = getBattle() ? getBattle()->getRules().getQuestInfo(questId) : ValueMap();
 
     auto* data = common::DataManager::getInstance();
     const std::string key = field(questInfo, "key").asString();
@@ -93,9 +87,9 @@ void QuestDialog::onYes(Ref*) {
             data->setQuestItemReceived(key, threshold, true);
         }
         conditionInfo.clear();
-        if (MainGame* game = battle()) {
-            if (UnderMenu* under = game->getUnderMenu()) under->setQuest();
-            if (TopMenu* top = game->getTopMenu()) top->setDiaLabel();
+        if (Battle* battle = getBattle()) {
+            if (UnderMenu* under = battle->getUnderMenu()) under->setQuest();
+            battle->refreshDia();
         }
     }
     hide();

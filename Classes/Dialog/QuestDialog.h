@@ -36,8 +36,6 @@ public:
     engine::ValueMap conditionInfo;
 
 private:
-    MainGame* battle() const;
-
     engine::RefPtr<engine::ControlButton> yesBtn;
     engine::RefPtr<engine::Label> questLabel;
     engine::RefPtr<engine::Label> label1;

@@ -2,10 +2,9 @@
 // the requests.
 #include "Dialog/ReviewDialog.h"
 
-#include "Layer/TopMenu.h"
-#include "Scene/MainGame.h"
 #include "bridge/Ext.h"
 #include "bridge/Settings.h"
+#include "common/Battle.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
 
@@ -51,10 +50,9 @@ void ReviewDialog::onYes(Ref*) {
     playEffect("enter");
     Ext::OpenUrl::show(bridge::Settings::getInstance().shareLinkAndroid.c_str());
     common::PointManager::setAddPoint(1);
-    if (MainGame* battle = getBattle()) {
-        if (TopMenu* top = battle->getTopMenu()) top->setDiaLabel();
-        battle->scheduleOnce([battle](float dt) { battle->showCommonDialog(dt); }, kDiaMessageDelay,
-                             "ReviewDialog::showCommonDialog");
+    if (Battle* battle = getBattle()) {
+        battle->refreshDia();
+        battle->showDiaReceivedMessage(kDiaMessageDelay);
     }
     common::DataManager::getInstance()->writeBool(kReviewedKey, true);
     hide();

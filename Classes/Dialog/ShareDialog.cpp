@@ -2,10 +2,10 @@
 #include "Dialog/ShareDialog.h"
 
 #include "Layer/UnderMenu.h"
-#include "Scene/MainGame.h"
 #include "bridge/AdTarn.h"
 #include "bridge/Ext.h"
 #include "bridge/Settings.h"
+#include "common/Battle.h"
 #include "common/DataManager.h"
 #include "engine/base/Log.h"
 
@@ -84,7 +84,7 @@ void ShareDialog::onCancel(Ref*) {
 
 void ShareDialog::afterShare() {
     common::DataManager::getInstance()->setSnsShareLastTime();
-    if (MainGame* battle = getBattle(); battle && battle->checkClearQuest()) {
+    if (Battle* battle = getBattle(); battle && battle->checkClearQuest()) {
         if (UnderMenu* under = battle->getUnderMenu()) under->setQuest();
     }
     hide();

@@ -1,17 +1,14 @@
-// The shop's purchase: the dia are taken first and the item applies only once they are; the
-// spell of criticals ends by an action of the battle layer, so it goes with the battle.
+// The shop's purchase: the dia are taken first and the item applies only once they are.
 #include "Dialog/ShopUseDialog.h"
 
-#include "Layer/TopMenu.h"
 #include "Layer/UnderMenu.h"
-#include "Scene/MainGame.h"
 #include "bridge/Ext.h"
+#include "common/Battle.h"
+#include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
 #include "engine/base/Log.h"
-#include "engine/scene/InstantActions.h"
-#include "engine/scene/IntervalActions.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -52,16 +49,11 @@ void ShopUseDialog::onNodeLoaded(Node*) {
     checkMember(kName, "itemThumb", itemThumb.get());
 }
 
-MainGame* ShopUseDialog::battle() const {
-    if (MainGame* game = getBattle()) return game;
-    return MainGame::getRunning();
-}
-
 void ShopUseDialog::onEnter() {
     ModalLayer::onEnter();
-    MainGame* game = battle();
-    itemInfo = game ? game->getItemInfo(itemId) : ValueMap();
-    needDia = game ? game->getItemNeedDia(itemId) : 0;
+    const common::BattleRules* rules = getBattle() ? &getBattle()->getRules() : nullptr;
+    itemInfo = rules ? rules->getItemInfo(itemId) : ValueMap();
+    needDia = rules ? rules->getItemNeedDia(itemId) : 0;
 
     if (itemThumb) {
         itemThumb->removeAllChildren();
@@ -99,20 +91,21 @@ void ShopUseDialog::onEnterTransitionDidFinish() {
 
 void ShopUseDialog::onYes(Ref*) {
     playEffect("enter");
-    MainGame* game = battle();
+    Battle* game = getBattle();
     if (!game) {
         hide();
         return;
     }
-    const int price = game->getItemNeedDia(itemId);
+    const common::BattleRules& rules = game->getRules();
+    const int price = rules.getItemNeedDia(itemId);
     const int balance = common::PointManager::getPointCount();
-    const ValueMap item = game->getItemInfo(itemId);
+    const ValueMap item = rules.getItemInfo(itemId);
     Ext::GoogleAnalytics::trackEvent("Shop", "use", field(item, "name").asString().c_str(), 0);
     if (balance < price) {
         hide();
         return;
     }
-    const ValueMap part = game->getItemPartInfo(itemId);
+    const ValueMap part = rules.getItemPartInfo(itemId);
     const std::string key = field(item, "key").asString();
     // A lasting item whose top level is owned has nothing left to sell: no dia for nothing.
     if (!common::CommFunc::mapKeyExists(item, "consumable") && !part.empty() &&
@@ -128,31 +121,23 @@ void ShopUseDialog::onYes(Ref*) {
             hide();
             return;
         }
-        if (TopMenu* top = game->getTopMenu()) top->setDiaLabel();
+        game->refreshDia();
         applyItem(*game, key, part);
     }
     if (UnderMenu* under = game->getUnderMenu()) under->setShopUseBtn();
     hide();
 }
 
-void ShopUseDialog::applyItem(MainGame& game, const std::string& key, const ValueMap& part) {
+void ShopUseDialog::applyItem(Battle& battle, const std::string& key, const ValueMap& part) {
     if (key == "criticalHit15Second") {
         log("15病患クリティカルヒット！！！");
-        game.allCritical = true;
-        MainGame* battle = &game;
-        // The layer owns the action, so the end never runs after the battle is gone.
-        game.runAction(
-            Sequence::create(DelayTime::create(field(part, "param").asFloat()), CallFunc::create([battle] {
-                                 battle->allCritical = false;
-                                 log("クリティカルおわり");
-                             })));
+        battle.startAllCritical(field(part, "param").asFloat());
     } else if (key == "coinGet") {
         const double power = common::DataManager::getInstance()->getPower(1, 1);
         const double multiplier = static_cast<double>(field(part, "param").asInt());
-        if (TopMenu* top = game.getTopMenu())
-            top->addCoin(common::CommFunc::toUnsigned64(power * multiplier));
+        battle.addCoin(common::CommFunc::toUnsigned64(power * multiplier));
     } else if (key == "skillRecovery") {
-        if (UnderMenu* under = game.getUnderMenu()) under->fullRecoverySkill();
+        if (UnderMenu* under = battle.getUnderMenu()) under->fullRecoverySkill();
     } else if (key == "criticalHitProbabilityUp" || key == "pointDowsing") {
         common::DataManager::getInstance()->setShopItemStatus(key, field(part, "enableStatus").asInt());
     }

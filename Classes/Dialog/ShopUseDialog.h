@@ -38,10 +38,8 @@ public:
     int needDia = 0;
 
 private:
-    // The battle the dialog is open on, or the running one.
-    MainGame* battle() const;
     // What one use does, by the item's key; part is the item's part bought now.
-    void applyItem(MainGame& game, const std::string& key, const engine::ValueMap& part);
+    void applyItem(Battle& battle, const std::string& key, const engine::ValueMap& part);
 
     engine::RefPtr<engine::ControlButton> yesBtn;
     engine::RefPtr<engine::Label> diaLabel;

@@ -4,14 +4,11 @@
 
 #include <charconv>
 
-#include "Dialog/CharacterDetailDialog.h"
-#include "Dialog/CommonDialog.h"
 #include "Layer/UnderMenu.h"
-#include "Scene/Ending.h"
-#include "Scene/MainGame.h"
 #include "character/EnemyCharacter.h"
 #include "character/FellowCharacter.h"
 #include "character/HeroCharacter.h"
+#include "common/BattleRules.h"
 #include "common/DataManager.h"
 #include "common/Sounds.h"
 #include "engine/base/FileUtils.h"
@@ -96,7 +93,7 @@ int TextBox::lineCount() const {
 
 // ---- opening --------------------------------------------------------------------------------
 
-void TextBox::startText() {
+void TextBox::startText(Battle& battle) {
     ValueMap conversations = FileUtils::getInstance()->getValueMapFromFile(kTextFile);
     auto found = conversations.find(conversationKey);
     if (found == conversations.end()) {
@@ -112,7 +109,7 @@ void TextBox::startText() {
 
     if (contentsLabel) contentsLabel->setScale(0.65f);
     if (nameLabel) nameLabel->setScale(kNameScale);
-    show();
+    show(battle);
     if (!getParent()) return;
     createCharacters();
     showNextText();
@@ -122,7 +119,7 @@ void TextBox::onEnter() {
     ModalLayer::onEnter();
     common::Sounds::stopBgm();
     common::DataManager::getInstance()->setStoryLog(conversationKey, true);
-    if (MainGame* battle = getBattle()) {
+    if (Battle* battle = getBattle()) {
         if (UnderMenu* under = battle->getUnderMenu()) under->setStory();
     }
     // The wrap width is on screen; the label is drawn scaled.
@@ -149,7 +146,7 @@ void TextBox::createCharacters() {
 void TextBox::createCharacter(const std::string& id) {
     if (!charaPosition) return;
     float standY = 0.4f * charaPosition->getContentSize().height;
-    MainGame* battle = getBattle();
+    const common::BattleRules* rules = getBattle() ? &getBattle()->getRules() : nullptr;
     RefPtr<Node> chara;
     Vec2 place;
     if (id.find("other-chara") != std::string::npos) {
@@ -164,7 +161,7 @@ void TextBox::createCharacter(const std::string& id) {
         place = {10, standY};
     } else if (std::optional<int> number = parseCharacterNumber(id); !number) {
         log("敵ですね");
-        ValueMap row = battle ? battle->getEnemyCharaInfo(id) : ValueMap();
+        ValueMap row = rules ? rules->getEnemyCharaInfo(id) : ValueMap();
         if (row.empty()) {
             log("TextBox: no enemy \"%s\" to stand in the conversation", id.c_str());
             return;
@@ -175,8 +172,8 @@ void TextBox::createCharacter(const std::string& id) {
         chara = HeroCharacter::create();
         place = {-100, standY};
     } else {
-        if (!battle || !battle->charaInfos.count(std::to_string(*number))) return;
-        ValueMap row = battle->getCharaInfo(*number);
+        if (!rules || !rules->charaInfos.count(std::to_string(*number))) return;
+        ValueMap row = rules->getCharaInfo(*number);
         chara = FellowCharacter::create(row, false);
         place = talkPosition(row);
     }
@@ -353,52 +350,12 @@ void TextBox::onExit() {
     if (runSteps) {
         playBattleMusic();
         releaseBattleHold();
-        if (followUp) runFollowUp();
+        if (Battle* battle = getBattle(); battle && followUp) battle->followConversation(purpose);
     }
     ModalLayer::onExit();
 }
 
-void TextBox::runFollowUp() {
-    if (purpose == kPurposeTutorialBefore) {
-        CommonDialogCreator::show("tutorial_1");
-        return;
-    }
-    if (purpose > kPurposeTutorialBefore) return;
-    MainGame* battle = getBattle();
-    if (!battle) {
-        log("TextBox: \"%s\" closed away from the battle; its follow-up is skipped", conversationKey.c_str());
-        return;
-    }
-    switch (purpose) {
-        case kPurposeStageStart:
-            if (int id = battle->createFellows(); id != 0) {
-                if (RefPtr<CharacterDetailDialog> detail =
-                        CharacterDetailDialogCreator::createLayer(id, true))
-                    detail->show();
-            }
-            break;
-        case kPurposeBossBefore:
-            battle->createBossEnemy();
-            battle->showBossAlert(1);
-            break;
-        case kPurposeBossAfter:
-            battle->showBossResultDialog(true);
-            break;
-        case kPurposeFinalBefore:
-        case kPurposeFinalAfter1:
-        case kPurposeFinalAfter2:
-            battle->createBossEnemy();
-            battle->showBossAlert(2);
-            break;
-        case kPurposeEnding:
-            engine::Director::getInstance()->replaceScene(Ending::createScene(true));
-            break;
-        default:
-            break;
-    }
-}
-
-RefPtr<TextBox> TextBoxCreator::createLayer(std::string key, bool followUp, int purpose) {
+RefPtr<TextBox> TextBoxCreator::createLayer(std::string key, bool followUp, ConversationPurpose purpose) {
     RefPtr<TextBox> box = common::readSceneFile<TextBox>("TextBox", "ccbi/TextBox.ccbi");
     if (!box) return nullptr;
     box->conversationKey = std::move(key);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Dialog/ModalLayer.h"
+#include "common/Battle.h"
 #include "common/SceneFileOwner.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Label.h"
@@ -25,17 +26,6 @@ public:
     static constexpr float kNameScale = 0.75f;
     static constexpr float kNamePlateWidth = 210.0f;
 
-    // What the box does when it closes with its follow-up on.
-    static constexpr int kPurposeStageStart = 0;   // a fellow joins (and its detail dialog)
-    static constexpr int kPurposeBossBefore = 1;   // the chapter boss and its alert
-    static constexpr int kPurposeBossAfter = 2;    // the success dialog
-    static constexpr int kPurposeFinalBefore = 3;  // 3, 4, 5: the next final boss and its alert
-    static constexpr int kPurposeFinalAfter1 = 4;
-    static constexpr int kPurposeFinalAfter2 = 5;
-    static constexpr int kPurposeEnding = 6;          // the ending scene
-    static constexpr int kPurposeTutorialBefore = 7;  // the first tutorial message
-    static constexpr int kPurposeTutorialAfter = 8;   // 8 and above: nothing
-
     static engine::RefPtr<TextBox> create();
     bool init() override;
 
@@ -49,8 +39,8 @@ public:
     bool onTouchBegan(engine::Touch* touch) override { return true; }
     void onTouchEnded(engine::Touch* touch) override;
 
-    // Loads the conversation, opens the box, creates its characters and shows line 1.
-    void startText();
+    // Loads the conversation, opens the box on battle, creates its characters and shows line 1.
+    void startText(Battle& battle);
     void showNextText();
     void finishShowText();
     void showAll();
@@ -68,8 +58,9 @@ public:
     engine::Sprite* getNextArrow() const { return nextArrow.get(); }
 
     std::string conversationKey;
+    // When it closes, the battle follows up as purpose says.
     bool followUp = false;
-    int purpose = 0;
+    ConversationPurpose purpose = ConversationPurpose::StageStart;
     engine::ValueMap lines;
     int lineIndex = 0;
     bool touchEnabled = false;
@@ -85,7 +76,6 @@ private:
     // Runs the line's start or end action when the scene file has it; only then is the box busy.
     void runLineAction(const engine::ValueMap& current, const char* field);
     void showSpeakerName(const engine::ValueMap& line);
-    void runFollowUp();
 
     engine::RefPtr<engine::Node> charaPosition;
     engine::RefPtr<engine::Label> nameLabel;
@@ -103,5 +93,5 @@ private:
 
 class TextBoxCreator {
 public:
-    static engine::RefPtr<TextBox> createLayer(std::string key, bool followUp, int purpose);
+    static engine::RefPtr<TextBox> createLayer(std::string key, bool followUp, ConversationPurpose purpose);
 };

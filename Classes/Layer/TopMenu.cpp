@@ -6,7 +6,7 @@
 
 #include "Dialog/HowToDialog.h"
 #include "Layer/UnderMenu.h"
-#include "Scene/MainGame.h"
+#include "common/Battle.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
@@ -36,14 +36,13 @@ std::string timeText(float seconds) {
     return text;
 }
 
-void playMusic(const char* name) {
-    common::Sounds::playBgm(common::Sounds::getBgmPath(name).asString().c_str(), true);
-}
-
 }  // namespace
 
-engine::RefPtr<TopMenu> TopMenuCreator::createUi() {
-    return common::readSceneFile<TopMenu>("TopMenu", "ccbi/TopMenu.ccbi");
+engine::RefPtr<TopMenu> TopMenuCreator::createUi(Battle& battle) {
+    engine::RefPtr<TopMenu> menu = common::readSceneFile<TopMenu>("TopMenu", "ccbi/TopMenu.ccbi");
+    if (!menu) menu = TopMenu::create();
+    menu->setBattle(&battle);
+    return menu;
 }
 
 engine::RefPtr<TopMenu> TopMenu::create() {
@@ -74,10 +73,6 @@ engine::SceneCallback TopMenu::onResolveControlSelector(engine::Ref*, const std:
 
 engine::SceneCallback TopMenu::onResolveMenuSelector(engine::Ref* target, const std::string& name) {
     return onResolveControlSelector(target, name);
-}
-
-MainGame* TopMenu::battle() const {
-    return dynamic_cast<MainGame*>(getParent());
 }
 
 // ---- lifecycle ---------------------------------------------------------------------------------
@@ -149,7 +144,7 @@ void TopMenu::minusEnemyHp(long double damage) {
     if (!(enemyHp > 0)) enemyHp = 0;  // NaN too
     setEnemyHp();
     if (!(enemyHp > 0))
-        if (MainGame* game = battle()) game->deadEnemies();
+        if (battle) battle->deadEnemies();
 }
 
 void TopMenu::setEnemyName(const std::string& name) {
@@ -179,8 +174,8 @@ void TopMenu::setCoinLabel() {
         coinLabel->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.85f),
                                                       engine::ScaleTo::create(0.2f, 0.55f)));
     }
-    if (MainGame* game = battle())
-        if (UnderMenu* under = game->getUnderMenu()) under->setStrengthBtn();
+    if (battle)
+        if (UnderMenu* under = battle->getUnderMenu()) under->setStrengthBtn();
 }
 
 void TopMenu::addCoin(unsigned long long n) {
@@ -235,14 +230,13 @@ bool TopMenu::isBossTimerRunning() const {
 }
 
 void TopMenu::updateBossHpTimer(float) {
-    MainGame* game = battle();
     // A conversation or a dialog over the fight stops the clock; its time-out would be lost.
-    if (game && game->isBattlePaused()) return;
+    if (battle && battle->isBattlePaused()) return;
     bossTimeLeft = static_cast<float>(static_cast<double>(bossTimeLeft) - 0.1);
     if (!(bossTimeLeft > 0)) {
         unschedule(kBossTimerKey);
         bossTimeLeft = 0;
-        if (game) game->showBossResultDialog(false);
+        if (battle) battle->showBossResultDialog(false);
     }
     if (bossTimeLabel) bossTimeLabel->setString(timeText(bossTimeLeft));
     const float percent = bossTimeLimit > 0 ? bossTimeLeft / bossTimeLimit * 100.0f : 0.0f;
@@ -279,29 +273,21 @@ void TopMenu::onRanking(engine::Ref*) {
 
 void TopMenu::onHowTo(engine::Ref*) {
     common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
-    if (auto dialog = HowToDialogCreator::createLayer()) dialog->show();
+    if (!battle) return;
+    if (auto dialog = HowToDialogCreator::createLayer()) dialog->show(*battle);
 }
 
 void TopMenu::onRevenge(engine::Ref*) {
-    MainGame* game = battle();
     // A group in its death is being paid for; calling the boss now would cancel that.
-    if (!game || game->enemyDying) return;
+    if (!battle || battle->isEnemyDying()) return;
     common::Sounds::playSE(common::Sounds::getSePath("enter").asString().c_str());
     setRevengeVisible(false);
-    game->removeEnemies();
-    game->appearanceBoss();
+    battle->challengeBoss();
 }
 
 void TopMenu::onEscape(engine::Ref*) {
-    MainGame* game = battle();
     // The boss has fallen and its defeat is under way: escaping now would cancel what was won.
-    if (!game || game->enemyDying) return;
+    if (!battle || battle->isEnemyDying()) return;
     common::Sounds::playSE(common::Sounds::getSePath("cancel").asString().c_str());
-    playMusic("bgm_game");
-    setEscapeVisible(false);
-    setRevengeVisible(true);
-    stopBossTimer();
-    game->removeEnemies();
-    game->lastBossIndex = 0;
-    game->createEnemies();
+    battle->retreatFromBoss();
 }

@@ -11,7 +11,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 
-class MainGame;
+class Battle;
 
 class TopMenu : public engine::Layer, public common::SceneFileOwner {
 public:
@@ -74,8 +74,11 @@ public:
     engine::Node* getRevenge() const { return revenge.get(); }
     engine::Node* getEscape() const { return escape.get(); }
 
+    // The battle the HUD reports to; given by the creator.
+    void setBattle(Battle* battle) { this->battle = battle; }
+
 private:
-    MainGame* battle() const;
+    Battle* battle = nullptr;
 
     engine::RefPtr<engine::Node> revenge;
     engine::RefPtr<engine::Node> escape;
@@ -101,5 +104,6 @@ private:
 
 class TopMenuCreator {
 public:
-    static engine::RefPtr<TopMenu> createUi();
+    // The HUD of battle, from its scene file (or bare when the file cannot be read).
+    static engine::RefPtr<TopMenu> createUi(Battle& battle);
 };

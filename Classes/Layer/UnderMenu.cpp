@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "Dialog/CommonDialog.h"
-#include "Scene/MainGame.h"
+#include "common/Battle.h"
+#include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
 #include "common/Sounds.h"
@@ -37,8 +38,11 @@ void playButtonSound() {
 
 }  // namespace
 
-engine::RefPtr<UnderMenu> UnderMenuCreator::createUi() {
-    return common::readSceneFile<UnderMenu>("UnderMenu", "ccbi/UnderMenu.ccbi");
+engine::RefPtr<UnderMenu> UnderMenuCreator::createUi(Battle& battle) {
+    engine::RefPtr<UnderMenu> menu = common::readSceneFile<UnderMenu>("UnderMenu", "ccbi/UnderMenu.ccbi");
+    if (!menu) menu = UnderMenu::create();
+    menu->setBattle(&battle);
+    return menu;
 }
 
 engine::RefPtr<UnderMenu> UnderMenu::create() {
@@ -74,8 +78,8 @@ engine::SceneCallback UnderMenu::onResolveControlSelector(engine::Ref*, const st
     return {};
 }
 
-MainGame* UnderMenu::battle() const {
-    return dynamic_cast<MainGame*>(getParent());
+void UnderMenu::showDialog(ModalLayer& dialog) {
+    if (battle) dialog.show(*battle);
 }
 
 engine::Node* UnderMenu::getPage(int tab) const {
@@ -154,8 +158,7 @@ void UnderMenu::onMenu(engine::Ref* sender) {
     const int tab = item ? item->getTag() : 0;
     switch (tab) {
         case 3:
-            if (MainGame* game = battle())
-                if (game->checkClearQuest()) setQuest();
+            if (battle && battle->checkClearQuest()) setQuest();
             break;
         case 5:
             setSetting(sender);
@@ -163,7 +166,7 @@ void UnderMenu::onMenu(engine::Ref* sender) {
         case 2:
             if (tutorialArrowShop && tutorialArrowShop->isVisible()) {
                 tutorialArrowShop->setVisible(false);
-                CommonDialogCreator::show("tutorial_7");
+                if (battle) CommonDialogCreator::show(*battle, "tutorial_7");
             }
             break;
         case 1:
@@ -257,8 +260,7 @@ void UnderMenu::setHeroPowerLabel() {
 
 void UnderMenu::setFellowPowerLabel() {
     if (!felloPowerLabel) return;
-    MainGame* game = battle();
-    const double power = game ? game->getFellowsPower() : 0.0;
+    const double power = battle ? battle->getFellowsPower() : 0.0;
     felloPowerLabel->setString(
         common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(power), "/秒"));
 }

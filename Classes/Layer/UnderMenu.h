@@ -17,7 +17,8 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/ScrollView.h"
 
-class MainGame;
+class Battle;
+class ModalLayer;
 class Skill;
 
 class UnderMenu : public engine::Layer, public common::SceneFileOwner {
@@ -110,8 +111,14 @@ public:
     engine::Sprite* getTutorialArrowShop() const { return tutorialArrowShop.get(); }
     engine::ControlButton* getSpAttackBtn() const { return spAttackBtn.get(); }
 
+    // The battle the menu and its pages work on; given by the creator.
+    void setBattle(Battle* battle) { this->battle = battle; }
+
 private:
-    MainGame* battle() const;
+    // Opens dialog over the battle.
+    void showDialog(ModalLayer& dialog);
+
+    Battle* battle = nullptr;
     // ---- the strengthening page ----------------------------------------------------------------
     // One level-up or evolution of id, paid with coins or (already taken) dia.
     void strengthenCharacter(int id, bool paidWithDia);
@@ -153,5 +160,6 @@ private:
 
 class UnderMenuCreator {
 public:
-    static engine::RefPtr<UnderMenu> createUi();
+    // The menu of battle, from its scene file (or bare when the file cannot be read).
+    static engine::RefPtr<UnderMenu> createUi(Battle& battle);
 };

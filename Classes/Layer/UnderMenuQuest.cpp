@@ -5,7 +5,8 @@
 #include "Dialog/QuestDialog.h"
 #include "Dialog/ShareDialog.h"
 #include "Layer/UnderMenu.h"
-#include "Scene/MainGame.h"
+#include "common/Battle.h"
+#include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
 #include "common/Sounds.h"
@@ -55,18 +56,18 @@ RowTexts firstOpenTexts(const engine::ValueMap& quest) {
 }  // namespace
 
 void UnderMenu::initQuest() {
-    MainGame* game = battle();
+    Battle* game = battle;
     if (!quest || !game) return;
     // A second activation builds the page afresh instead of stacking a second list.
     quest->removeAllChildren();
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
 
-    const int count = static_cast<int>(game->questInfos.size());
+    const int count = static_cast<int>(game->getRules().questInfos.size());
     float below = 0;
     engine::ScrollView* scrollView = addRowList(quest.get(), count, below);
 
     for (int i = 1; i <= count; ++i) {
-        const engine::ValueMap row = game->getQuestInfo(i);
+        const engine::ValueMap row = game->getRules().getQuestInfo(i);
         const RowTexts texts = firstOpenTexts(row);
         const float y = below + kRowPitch * (count + 2 - i);
         const ListRow listRow = addListRow(
@@ -95,12 +96,12 @@ void UnderMenu::initQuest() {
 }
 
 void UnderMenu::setQuest() {
-    MainGame* game = battle();
+    Battle* game = battle;
     engine::ScrollView* scrollView =
         quest ? quest->getChildByName<engine::ScrollView>("scrollView") : nullptr;
     if (!game || !scrollView) return;
     auto* data = common::DataManager::getInstance();
-    const int count = static_cast<int>(game->questInfos.size());
+    const int count = static_cast<int>(game->getRules().questInfos.size());
     for (int i = 1; i <= count; ++i) {
         auto* button = scrollView->getChildByName<engine::Button>("quest-btn-" + std::to_string(i));
         if (!button) continue;
@@ -110,7 +111,7 @@ void UnderMenu::setQuest() {
             setBtnEnable(button, enabled);
         };
 
-        const engine::ValueMap row = game->getQuestInfo(i);
+        const engine::ValueMap row = game->getRules().getQuestInfo(i);
         const std::string key = field(row, "key").asString();
         RowTexts texts;
         if (common::CommFunc::mapKeyExists(row, "conditions")) {
@@ -161,17 +162,17 @@ void UnderMenu::onQuestGet(engine::Ref* sender, engine::Button::TouchEventType t
     engine::log("UnderMenu::onQuestGet id:%d", id);
 
     if (id == kShareQuestId) {
-        MainGame* game = battle();
-        const engine::ValueMap row = game ? game->getQuestInfo(kShareQuestId) : engine::ValueMap();
+        Battle* game = battle;
+        const engine::ValueMap row = game ? game->getRules().getQuestInfo(kShareQuestId) : engine::ValueMap();
         const engine::ValueVector& conditions = field(row, "conditions").asValueVector();
         const bool cleared =
             !conditions.empty() &&
             common::DataManager::getInstance()->isQuestCleared(
                 field(row, "key").asString(), field(conditions.front().asValueMap(), "condition").asString());
         if (!cleared) {
-            if (engine::RefPtr<ShareDialog> dialog = ShareDialogCreator::createLayer()) dialog->show();
+            if (engine::RefPtr<ShareDialog> dialog = ShareDialogCreator::createLayer()) showDialog(*dialog);
             return;
         }
     }
-    if (engine::RefPtr<QuestDialog> dialog = QuestDialogCreator::createLayer(id)) dialog->show();
+    if (engine::RefPtr<QuestDialog> dialog = QuestDialogCreator::createLayer(id)) showDialog(*dialog);
 }

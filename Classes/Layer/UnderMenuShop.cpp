@@ -5,7 +5,8 @@
 
 #include "Dialog/ShopUseDialog.h"
 #include "Layer/UnderMenu.h"
-#include "Scene/MainGame.h"
+#include "common/Battle.h"
+#include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
 #include "common/Sounds.h"
@@ -53,18 +54,18 @@ engine::ScrollView* shopScrollView(engine::Node* page) {
 }  // namespace
 
 void UnderMenu::initShop() {
-    MainGame* game = battle();
+    Battle* game = battle;
     if (!shop || !game) return;
     // A second activation builds the page afresh instead of stacking a second list.
     shop->removeAllChildren();
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
 
-    const int count = static_cast<int>(game->itemInfos.size());
+    const int count = static_cast<int>(game->getRules().itemInfos.size());
     float below = 0;
     engine::ScrollView* scrollView = addRowList(shop.get(), count, below);
 
     for (int i = 1; i <= count; ++i) {
-        const engine::ValueMap item = game->getItemInfo(i);
+        const engine::ValueMap item = game->getRules().getItemInfo(i);
         const float y = below + kRowPitch * (count + 2 - i);
         const ListRow listRow = addListRow(
             scrollView, item, i, y, "shop-btn-", "onShopUse",
@@ -153,15 +154,15 @@ UnderMenu::ListRow UnderMenu::addListRow(engine::ScrollView* list, const engine:
 }
 
 void UnderMenu::setShopUseBtn() {
-    MainGame* game = battle();
+    Battle* game = battle;
     engine::ScrollView* scrollView = shopScrollView(shop.get());
     if (!game || !scrollView) return;
-    const int count = static_cast<int>(game->itemInfos.size());
+    const int count = static_cast<int>(game->getRules().itemInfos.size());
     for (int i = 1; i <= count; ++i) {
         engine::log("setShopUseBtn::だよね::%d", i);
         auto* button = scrollView->getChildByName<engine::Button>("shop-btn-" + std::to_string(i));
         if (!button) continue;
-        const engine::ValueMap item = game->getItemInfo(i);
+        const engine::ValueMap item = game->getRules().getItemInfo(i);
         const std::string format = field(item, "description").asString();
         std::string description;
         std::string price;
@@ -203,21 +204,21 @@ void UnderMenu::onShopUse(engine::Ref* sender, engine::Button::TouchEventType ty
     common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
     engine::log("UnderMenu::onShopUse id:%d", node->getTag());
     if (engine::RefPtr<ShopUseDialog> dialog = ShopUseDialogCreator::createLayer(node->getTag()))
-        dialog->show();
+        showDialog(*dialog);
 }
 
 int UnderMenu::getCriticalBonus() {
-    MainGame* game = battle();
+    Battle* game = battle;
     if (!game) return 0;
-    const engine::ValueMap level = ownedLevel(game->getItemInfo(kCriticalItemId));
+    const engine::ValueMap level = ownedLevel(game->getRules().getItemInfo(kCriticalItemId));
     if (level.empty()) return 0;
     return common::CommFunc::clampToInteger<int>(field(level, "param").asDouble());
 }
 
 std::string UnderMenu::getCoinBonus() {
-    MainGame* game = battle();
+    Battle* game = battle;
     if (!game) return "0%";
-    const engine::ValueMap level = ownedLevel(game->getItemInfo(kCoinItemId));
+    const engine::ValueMap level = ownedLevel(game->getRules().getItemInfo(kCoinItemId));
     if (level.empty()) return "0%";
     return field(level, "descText").asString();
 }

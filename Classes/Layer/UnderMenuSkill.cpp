@@ -5,8 +5,9 @@
 #include "Layer/SkillLayer.h"
 #include "Layer/SpAttackLayer.h"
 #include "Layer/UnderMenu.h"
-#include "Scene/MainGame.h"
 #include "character/Skill.h"
+#include "common/Battle.h"
+#include "common/BattleRules.h"
 #include "common/DataManager.h"
 #include "common/Sounds.h"
 #include "engine/gfx/SpriteFrameCache.h"
@@ -50,10 +51,11 @@ void addSkill(engine::Node* button, const engine::ValueMap& row) {
 
 void UnderMenu::initSkill() {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kCommonsPlist, kCommonsTexture);
-    MainGame* game = battle();
+    Battle* game = battle;
     if (!skillCharacters || !game) return;
-    addSkill(skillCharacters->getChildByTag(MainGame::kHeroId), game->getCharaInfo(MainGame::kHeroId));
-    for (const engine::Value& value : game->fellowInfos) {
+    addSkill(skillCharacters->getChildByTag(common::BattleRules::kHeroId),
+             game->getRules().getCharaInfo(common::BattleRules::kHeroId));
+    for (const engine::Value& value : game->getRules().fellowInfos) {
         const engine::ValueMap& row = value.asValueMap();
         addSkill(skillCharacters->getChildByTag(field(row, "id").asInt()), row);
     }
@@ -82,9 +84,9 @@ void UnderMenu::onSkill(engine::Ref* sender) {
     Skill* skill = skillOf(button);
     if (skill && skill->isReady()) {
         playSkillSound();
-        if (MainGame* game = battle()) {
-            const engine::ValueMap row = game->getCharaInfo(button->getTag());
-            if (engine::Node* layer = game->getDamageLayer())
+        if (battle) {
+            const engine::ValueMap row = battle->getRules().getCharaInfo(button->getTag());
+            if (engine::Node* layer = battle->getDamageLayer())
                 layer->addChild(SkillLayerCreator::createLayer(field(row, "skillLayerImgPath").asString()));
         }
         skill->startSkill();
@@ -109,9 +111,8 @@ void UnderMenu::addSpAttackEnemy() {
 
 void UnderMenu::setSpAttack() {
     const int n = data().getSpAttackEnemyCount();
-    MainGame* game = battle();
-    const bool fellowOnField =
-        game && game->getFellowsNode() && game->getFellowsNode()->getChildrenCount() > 0;
+    Battle* game = battle;
+    const bool fellowOnField = game && !game->getFellowIds().empty();
     if (spAttackBtn) spAttackBtn->setVisible(n >= kSpAttackKills && fellowOnField);
     if (spGauge) spGauge->setPercentage(static_cast<float>(n) / kSpAttackKills * 100.0f);
 }
@@ -122,7 +123,7 @@ void UnderMenu::onSpAttack(engine::Ref*) {
     data().setSpAttackEnemyCount(0);
     setSpAttack();
 
-    MainGame* game = battle();
+    Battle* game = battle;
     if (!game) return;
     const std::vector<int> ids = game->getFellowIds();
     if (SpAttackLayer* layer = game->getSpAttackLayer()) layer->show(ids);
@@ -130,7 +131,7 @@ void UnderMenu::onSpAttack(engine::Ref*) {
     // The whole party strikes: the hero's power twenty times over for each member, the hero included.
     const auto members = static_cast<long double>(ids.size());
     const long double damage =
-        static_cast<long double>(data().getPower(MainGame::kHeroId, 1)) * (2 * members + 2) * 10;
+        static_cast<long double>(data().getPower(common::BattleRules::kHeroId, 1)) * (2 * members + 2) * 10;
     auto* director = engine::Director::getInstance();
     game->showDamageSpLabel(damage, director->getWinSize().height * 0.6f,
                             director->getVisibleSize().width * 0.5f, 3.0f);

@@ -6,8 +6,9 @@
 #include "Layer/TextBox.h"
 #include "Layer/UnderMenu.h"
 #include "Scene/Ending.h"
-#include "Scene/MainGame.h"
 #include "Scene/Opening.h"
+#include "common/Battle.h"
+#include "common/BattleRules.h"
 #include "common/DataManager.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
@@ -59,13 +60,13 @@ bool isUnlocked(const std::string& key) {
 }  // namespace
 
 void UnderMenu::initStory() {
-    MainGame* game = battle();
+    Battle* game = battle;
     if (!story || !underLayerBase || !game) return;
     // Built once per menu, even if the menu enters the scene again.
     if (story->getChildByName(kScrollViewName)) return;
 
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
-    const int count = static_cast<int>(game->storyInfos.size());
+    const int count = static_cast<int>(game->getRules().storyInfos.size());
     const engine::Size base = underLayerBase->getContentSize();
     const float innerWidth = base.width - 40;
     const float viewHeight = base.height - 45;
@@ -85,7 +86,7 @@ void UnderMenu::initStory() {
 
     for (int i = 0; i < count; ++i) {
         engine::log("ストーリーインフォを読み込む前 %d", i);
-        const ValueMap row = game->getStoryInfo(i);
+        const ValueMap row = game->getRules().getStoryInfo(i);
         engine::log("ストーリーインフォを読み込んだ後 %d", i);
 
         auto button = Button::create(kRowPicture, "", "", Button::TextureResType::Plist);
@@ -132,14 +133,14 @@ float UnderMenu::pageWindowUnderTabs(const engine::Node* page, float viewHeight)
 }
 
 void UnderMenu::setStory() {
-    MainGame* game = battle();
+    Battle* game = battle;
     if (!story || !game) return;
     auto* scroll = story->getChildByName<ScrollView>(kScrollViewName);
     if (!scroll) return;
 
-    const int count = static_cast<int>(game->storyInfos.size());
+    const int count = static_cast<int>(game->getRules().storyInfos.size());
     for (int i = 0; i < count; ++i) {
-        const ValueMap row = game->getStoryInfo(i);
+        const ValueMap row = game->getRules().getStoryInfo(i);
         const std::string key = text(row, "key");
         auto* button = scroll->getChildByName<Button>(key);
         if (!button) continue;
@@ -164,7 +165,7 @@ void UnderMenu::onStory(engine::Ref* sender, Button::TouchEventType type) {
         engine::Director::getInstance()->replaceScene(Opening::createScene(false));
     } else if (key == kEndingKey) {
         engine::Director::getInstance()->replaceScene(Ending::createScene(false));
-    } else if (auto box = TextBoxCreator::createLayer(key, false, 0)) {
-        box->startText();
+    } else if (auto box = TextBoxCreator::createLayer(key, false, ConversationPurpose::StageStart)) {
+        if (battle) box->startText(*battle);
     }
 }

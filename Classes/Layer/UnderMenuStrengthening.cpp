@@ -8,11 +8,10 @@
 #include "Dialog/CommonDialog.h"
 #include "Dialog/DiaUseEvolAskDialog.h"
 #include "Dialog/DiaUseLevelUpAskDialog.h"
-#include "Layer/TopMenu.h"
 #include "Layer/UnderMenu.h"
-#include "Scene/MainGame.h"
 #include "character/FellowCharacter.h"
 #include "character/HeroCharacter.h"
+#include "common/Battle.h"
 #include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
@@ -80,21 +79,12 @@ std::string amountText(unsigned long long amount) {
     return common::CommFunc::numberFormatMeisu(amount, "");
 }
 
-// The battle figure of id: the hero, or the fellow of that tag on the field.
-CharacterArmature* figureOf(MainGame& game, int id) {
-    if (id == common::BattleRules::kHeroId) return game.getHero();
-    Node* fellows = game.getFellowsNode();
-    return fellows ? dynamic_cast<FellowCharacter*>(fellows->getChildByTag(id)) : nullptr;
-}
-
 // The evolution row the figure is dressed in; the rules' reading when it is not on the field.
-ValueMap currentEvoOf(MainGame& game, int id) {
-    if (id == common::BattleRules::kHeroId) {
-        if (HeroCharacter* hero = game.getHero()) return hero->getCurrentEvoInfo();
-    } else if (auto* fellow = dynamic_cast<FellowCharacter*>(figureOf(game, id))) {
-        return fellow->getCurrentEvoInfo();
-    }
-    return game.getCurrentEvoInfo(id);
+ValueMap currentEvoOf(const Battle& game, int id) {
+    CharacterArmature* figure = game.getFigure(id);
+    if (auto* hero = dynamic_cast<HeroCharacter*>(figure)) return hero->getCurrentEvoInfo();
+    if (auto* fellow = dynamic_cast<FellowCharacter*>(figure)) return fellow->getCurrentEvoInfo();
+    return game.getRules().getCurrentEvoInfo(id);
 }
 
 void redress(CharacterArmature* figure) {
@@ -108,14 +98,15 @@ int evoLevelOf(const ValueMap& evo) {
     return it == evo.end() ? std::numeric_limits<int>::max() : it->second.asInt();
 }
 
-unsigned long long evolutionPrice(MainGame& game, int id, const ValueMap& evo) {
-    const long double price =
-        static_cast<long double>(game.getPowerUpNeedCoin(id)) * common::BattleRules::getEvoRemuneration(evo);
+unsigned long long evolutionPrice(const Battle& game, int id, const ValueMap& evo) {
+    const long double price = static_cast<long double>(game.getRules().getPowerUpNeedCoin(id)) *
+                              common::BattleRules::getEvoRemuneration(evo);
     return common::CommFunc::toUnsigned64(price);
 }
 
-void showDetail(int id) {
-    if (auto dialog = CharacterDetailDialogCreator::createLayer(id, false)) dialog->show();
+void showDetail(Battle* battle, int id) {
+    if (!battle) return;
+    if (auto dialog = CharacterDetailDialogCreator::createLayer(id, false)) dialog->show(*battle);
 }
 
 Label* childLabel(Node* parent, const char* name) {
@@ -150,10 +141,10 @@ void UnderMenu::initStrengthening() {
     if (!strengthening) return;
     if (!strengthening->getChildren().empty()) strengthening->removeAllChildren(true);
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
-    MainGame* game = battle();
+    Battle* game = battle;
     if (!game) return;
 
-    const int rows = game->getApperHerosCount();
+    const int rows = game->getRules().getApperHerosCount();
     const float pitch = rows == 1 ? kLoneRowPitch : kRowPitch;
     engine::Size view = underLayerBase ? underLayerBase->getContentSize() : engine::Size(640, 540);
     view.width -= 40;
@@ -173,7 +164,7 @@ void UnderMenu::initStrengthening() {
     strengthening->addChild(scrollView);
 
     for (int id = 1; id <= rows; ++id) {
-        const ValueMap row = game->getCharaInfo(id);
+        const ValueMap row = game->getRules().getCharaInfo(id);
         if (row.empty()) continue;
         const float y = below + pitch * static_cast<float>(rows + 2 - id);
         auto text = [&row](const char* key) {
@@ -292,7 +283,7 @@ void UnderMenu::setStrengthBtn() {
     const unsigned long long coins = data().getCoin();
     const int coinDigits = data().getCoinLength();
     engine::log("コインの数:%llu 桁数：%d", coins, coinDigits);
-    MainGame* game = battle();
+    Battle* game = battle;
     auto* scrollView =
         strengthening ? strengthening->getChildByName<engine::ScrollView>(kScrollViewName) : nullptr;
     if (!game || !scrollView) return;
@@ -337,10 +328,10 @@ void UnderMenu::setStrengthBtn() {
         setVisible(attackUpIcon, true);
         setVisible(attackUpLabel, true);
         if (level < kLevelCap) {
-            const int priceDigits = game->getPowerUpNeedCoinLength(id);
+            const int priceDigits = game->getRules().getPowerUpNeedCoinLength(id);
             // More digits in the purse than in the cached price: affordable without reading it.
-            const bool affordable =
-                (priceDigits != 0 && priceDigits < coinDigits) || coins >= game->getPowerUpNeedCoin(id);
+            const bool affordable = (priceDigits != 0 && priceDigits < coinDigits) ||
+                                    coins >= game->getRules().getPowerUpNeedCoin(id);
             offer(affordable);
         } else {
             setVisible(attackUpLabel, false);
@@ -350,27 +341,27 @@ void UnderMenu::setStrengthBtn() {
     };
 
     refresh(common::BattleRules::kHeroId);
-    Node* fellows = game->getFellowsNode();
-    for (const engine::Value& value : game->fellowInfos) {
+    for (const engine::Value& value : game->getRules().fellowInfos) {
         const ValueMap& row = value.asValueMap();
         auto it = row.find("id");
         if (it == row.end()) continue;
         const int id = it->second.asInt();
         // A row whose fellow is not on the field keeps its last state.
-        if (!fellows || !fellows->getChildByTag(id)) continue;
+        if (!game->getFigure(id)) continue;
         refresh(id);
     }
 }
 
 void UnderMenu::setStrengthBtnLabel(int id, engine::Button* button) {
-    MainGame* game = battle();
+    Battle* game = battle;
     if (!button || !game) return;
     if (Label* attackUpLabel = childLabel(button, "attackUpLabel")) {
-        const unsigned long long increment = common::CommFunc::toUnsigned64(game->getPowerUpIncrement(id));
+        const unsigned long long increment =
+            common::CommFunc::toUnsigned64(game->getRules().getPowerUpIncrement(id));
         attackUpLabel->setString(common::CommFunc::fillFormat("+ %s", "%s", amountText(increment)));
     }
     if (Label* coinLabel = childLabel(button->getChildByName("coinBase"), "coinLabel"))
-        setPriceText(coinLabel, amountText(game->getPowerUpNeedCoin(id)));
+        setPriceText(coinLabel, amountText(game->getRules().getPowerUpNeedCoin(id)));
 }
 
 // ---- taps --------------------------------------------------------------------------------------------
@@ -380,7 +371,7 @@ void UnderMenu::onStrengthCharacter(engine::Ref* sender, engine::Button::TouchEv
     const int id = senderId(sender);
     playEffect("button");
     engine::log("UnderMenu::onStrengthCharacter id:%d", id);
-    showDetail(id);
+    showDetail(battle, id);
 }
 
 void UnderMenu::onStrength(engine::Ref* sender, engine::Button::TouchEventType type) {
@@ -401,16 +392,16 @@ void UnderMenu::onStrengthDialog(engine::Ref* sender, engine::Button::TouchEvent
     if (evolution && evolution->isVisible()) {
         engine::log("進化用のダイアログを表示");
         if (dia < kEvolutionDiaPrice) {
-            CommonDialogCreator::show("dia_shortage");
+            if (battle) CommonDialogCreator::show(*battle, "dia_shortage");
         } else if (auto dialog = DiaUseEvolAskDialogCreator::createLayer(id)) {
-            dialog->show();
+            showDialog(*dialog);
         }
     } else {
         engine::log("強化用のダイアログを表示");
         if (dia < kLevelUpDiaPrice) {
-            CommonDialogCreator::show("dia_shortage");
+            if (battle) CommonDialogCreator::show(*battle, "dia_shortage");
         } else if (auto dialog = DiaUseLevelUpAskDialogCreator::createLayer(id)) {
-            dialog->show();
+            showDialog(*dialog);
         }
     }
     engine::log("UnderMenu::onStrengthDialog id:%d", id);
@@ -424,16 +415,15 @@ void UnderMenu::diaStrength(int id) {
 // ---- one level-up or evolution ---------------------------------------------------------------------
 
 void UnderMenu::strengthenCharacter(int id, bool paidWithDia) {
-    MainGame* game = battle();
+    Battle* game = battle;
     Button* button = getStrengthBtn(id);
     if (!game || !button) return;
-    const ValueMap row = game->getCharaInfo(id);
+    const ValueMap row = game->getRules().getCharaInfo(id);
     if (row.empty()) return;
     const long long defaultPower = defaultPowerOf(row);
-    CharacterArmature* figure = figureOf(*game, id);
+    CharacterArmature* figure = game->getFigure(id);
     const ValueMap evo = currentEvoOf(*game, id);
     const double remuneration = common::BattleRules::getEvoRemuneration(evo);
-    TopMenu* top = game->getTopMenu();
     Node* evolutionMark = button->getChildByName("evolution");
     const bool evolving = evolutionMark && evolutionMark->isVisible();
     bool openDetail = false;
@@ -456,7 +446,7 @@ void UnderMenu::strengthenCharacter(int id, bool paidWithDia) {
         } else {
             unsigned long long price = 0;
             if (!paidWithDia) {
-                price = game->getPowerUpNeedCoin(id);
+                price = game->getRules().getPowerUpNeedCoin(id);
                 if (data().getCoin() < price) {
                     setStrengthBtn();
                     return;
@@ -465,7 +455,7 @@ void UnderMenu::strengthenCharacter(int id, bool paidWithDia) {
             if (figure) figure->strengthAnime();
             const double power = data().getPower(id, defaultPower);
             data().setPrevPower(id, power);
-            data().setPower(id, static_cast<long double>(power) + game->getPowerUpIncrement(id));
+            data().setPower(id, static_cast<long double>(power) + game->getRules().getPowerUpIncrement(id));
             if (!paidWithDia) {
                 data().setPrevCoin(id, price);
                 data().minusCoin(price);
@@ -481,7 +471,7 @@ void UnderMenu::strengthenCharacter(int id, bool paidWithDia) {
     }
 
     // The save is complete; now the screen follows it.
-    if (!paidWithDia && top) top->setCoinLabel();
+    if (!paidWithDia) game->refreshCoins();
     auto* scrollView = strengthening->getChildByName<engine::ScrollView>(kScrollViewName);
     if (scrollView) {
         if (Label* power = childLabel(scrollView->getChildByName("attack-" + std::to_string(id)), "label"))
@@ -495,7 +485,7 @@ void UnderMenu::strengthenCharacter(int id, bool paidWithDia) {
         if (figure) figure->strengthAnime();
         openDetail = true;
     }
-    if (openDetail) showDetail(id);
+    if (openDetail) showDetail(battle, id);
 
     setStrengthBtn();
     setHeroPowerLabel();

@@ -2,7 +2,7 @@
 // ending shows, and a touch before the texts have played is left alone.
 #include "Scene/Ending.h"
 
-#include "Scene/MainGame.h"
+#include "Scene/BattleScene.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -82,5 +82,5 @@ bool Ending::onTouchBegan(engine::Touch*) {
 
 void Ending::onTouchEnded(engine::Touch*) {
     touchReady = false;
-    engine::Director::getInstance()->replaceScene(MainGame::createScene());
+    engine::Director::getInstance()->replaceScene(createBattleScene());
 }

@@ -1,7 +1,7 @@
 // The hand-over waits for the scene file's own timeline; a file without it hands over at once.
 #include "Scene/Loading.h"
 
-#include "Scene/MainGame.h"
+#include "Scene/BattleScene.h"
 #include "Scene/Opening.h"
 #include "common/DataManager.h"
 #include "engine/base/Log.h"
@@ -42,7 +42,7 @@ void Loading::completedAnimationSequenceNamed(const std::string& name) {
 void Loading::changeScene() {
     engine::Director* director = engine::Director::getInstance();
     if (common::DataManager::getInstance()->getTotalTapCount() > 0)
-        director->replaceScene(MainGame::createScene());
+        director->replaceScene(createBattleScene());
     else
         director->replaceScene(Opening::createScene(true));
 }

@@ -3,11 +3,13 @@
 #include "Scene/MainGame.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Dialog/CommonDialog.h"
 #include "Layer/SpAttackLayer.h"
 #include "Layer/TopMenu.h"
 #include "Layer/UnderMenu.h"
+#include "Scene/BattleScene.h"
 #include "bridge/AdManager.h"
 #include "bridge/Ext.h"
 #include "bridge/NativeEntryPoints.h"
@@ -58,15 +60,12 @@ engine::RefPtr<engine::Scene> MainGame::createScene() {
     return scene;
 }
 
-engine::RefPtr<MainGame> MainGame::create() {
-    return engine::makeRef<MainGame>();
+engine::RefPtr<engine::Scene> createBattleScene() {
+    return MainGame::createScene();
 }
 
-MainGame* MainGame::getRunning() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getName() != kSceneName) return nullptr;
-    auto* battle = dynamic_cast<MainGame*>(scene->getChildByTag(kTag));
-    return battle && !battle->isTearingDown() ? battle : nullptr;
+engine::RefPtr<MainGame> MainGame::create() {
+    return engine::makeRef<MainGame>();
 }
 
 MainGame::MainGame() {
@@ -122,26 +121,25 @@ void MainGame::onEnter() {
 
     // A cold start is a launch day too, not only a return from the background.
     data().countLaunchDay();
-    loadTables();
-    hero = HeroCharacter::createWithRow(loadHeroInfo());
+    battleRules.loadTables();
+    hero = HeroCharacter::createWithRow(battleRules.loadHeroInfo(), this);
     if (hero) {
         addChild(hero, 1);
     } else {
-        engine::log("MainGame: the hero could not be created from %s", kMainCharacterFile);
+        engine::log("MainGame: the hero could not be created from %s",
+                    common::BattleRules::kMainCharacterFile);
     }
 
     fellowsNode = engine::Node::create();
     addChild(fellowsNode, 1);
-    loadFellowInfos();
+    battleRules.loadFellowInfos();
     createFellows();
     checkClearQuest();
 
-    underMenu = UnderMenuCreator::createUi();
-    if (!underMenu) underMenu = UnderMenu::create();
+    underMenu = UnderMenuCreator::createUi(*this);
     addChild(underMenu, 2);
 
-    topMenu = TopMenuCreator::createUi();
-    if (!topMenu) topMenu = TopMenu::create();
+    topMenu = TopMenuCreator::createUi(*this);
     topMenu->setRevengeVisible(false);
     topMenu->setEscapeVisible(false);
     addChild(topMenu, 1);
@@ -171,7 +169,7 @@ void MainGame::onEnterTransitionDidFinish() {
     Ext::GoogleAnalytics::trackView("MainGame");
 
     if (data().getTotalTapCount() == 0) {
-        openConversation("tutorial_before", 7);
+        openConversation("tutorial_before", ConversationPurpose::TutorialBefore);
         if (underMenu) {
             for (engine::Node* holder : {static_cast<engine::Node*>(underMenu->getMenus()),
                                          static_cast<engine::Node*>(underMenu->getSkillCharacters())})
@@ -224,8 +222,8 @@ bool MainGame::onTouchBegan(engine::Touch* touch) {
     touching = true;
 
     if (tapCoinEnabled) {
-        tapCoinTotal = common::CommFunc::toUnsigned64(static_cast<double>(getCoinFromEnemy()) * 0.01 +
-                                                      static_cast<double>(tapCoinTotal));
+        tapCoinTotal = common::CommFunc::toUnsigned64(
+            static_cast<double>(battleRules.getCoinFromEnemy()) * 0.01 + static_cast<double>(tapCoinTotal));
         if (topMenu) topMenu->setSkillCoinLabel("+" + common::CommFunc::numberFormatMeisu(tapCoinTotal, ""));
     }
     if (hero) hero->playAttack();
@@ -243,11 +241,20 @@ void MainGame::onTouchEnded(engine::Touch*) {
 
 // ---- damage labels -----------------------------------------------------------------------------
 
+void MainGame::startAllCritical(float seconds) {
+    battleRules.allCritical = true;
+    // The layer owns the action, so the end never runs after the battle is gone.
+    runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create([this] {
+                                           battleRules.allCritical = false;
+                                           engine::log("クリティカルおわり");
+                                       })));
+}
+
 void MainGame::showDamageLabel(long double damage, float y) {
     if (enemyDying || isBattlePaused() || !damageLayer) return;
     float size = 32.0f;
-    if (decideCritical()) {
-        damage = damage * static_cast<double>(getCriticalPower());
+    if (battleRules.decideCritical()) {
+        damage = damage * static_cast<double>(battleRules.getCriticalPower());
         stopActionByTag(kShakeActionTag);
         auto shake = engine::Sequence::create(engine::MoveTo::create(0.04f, engine::Vec2(10, -25)),
                                               engine::MoveTo::create(0.03f, engine::Vec2(0, 0)));
@@ -275,9 +282,9 @@ void MainGame::showDamageLabel(long double damage, float y) {
 
 void MainGame::showDamageSpLabel(long double damage, float y, float x, float scale) {
     if (enemyDying || isBattlePaused() || !damageLayer) return;
-    const bool critical = decideCritical();
+    const bool critical = battleRules.decideCritical();
     if (critical) {
-        damage = damage * static_cast<double>(getCriticalPower());
+        damage = damage * static_cast<double>(battleRules.getCriticalPower());
         stopActionByTag(kShakeActionTag);
         auto shake = engine::Sequence::create(engine::MoveTo::create(0.04f, engine::Vec2(10, -25)),
                                               engine::MoveTo::create(0.03f, engine::Vec2(0, 0)));
@@ -307,11 +314,11 @@ void MainGame::showDamageSpLabel(long double damage, float y, float x, float sca
 int MainGame::createFellows() {
     const int stage = data().getStage();
     int lastCreated = 0;
-    for (const engine::Value& value : fellowInfos) {
+    for (const engine::Value& value : battleRules.fellowInfos) {
         const engine::ValueMap& row = value.asValueMap();
         const int id = field(row, "id").asInt();
         if (fellowsNode && field(row, "appearStage").asInt() <= stage && !fellowsNode->getChildByTag(id)) {
-            if (auto fellow = FellowCharacter::create(row, true)) {
+            if (auto fellow = FellowCharacter::create(row, true, this)) {
                 fellow->setTag(id);
                 // A newcomer joins whatever the running skills do to the others.
                 if (fellowSpeedSkillRunning) fellow->scheduleAttack(fellow->getAttackInterval() * 0.5f);
@@ -321,7 +328,7 @@ int MainGame::createFellows() {
                 lastCreated = id;
             }
         }
-        addFellowInfo(row);
+        battleRules.addFellowInfo(row);
     }
     if (lastCreated != 0 && underMenu) {
         underMenu->initStrengthening();
@@ -329,6 +336,11 @@ int MainGame::createFellows() {
         underMenu->setFellowPowerLabel();
     }
     return lastCreated;
+}
+
+CharacterArmature* MainGame::getFigure(int id) const {
+    if (id == common::BattleRules::kHeroId) return hero.get();
+    return fellowsNode ? dynamic_cast<FellowCharacter*>(fellowsNode->getChildByTag(id)) : nullptr;
 }
 
 std::vector<int> MainGame::getFellowIds() const {
@@ -339,23 +351,44 @@ std::vector<int> MainGame::getFellowIds() const {
 }
 
 double MainGame::getFellowsPower() const {
-    return BattleRules::getFellowsPower(getFellowIds());
+    return battleRules.getFellowsPower(getFellowIds());
 }
 
 void MainGame::addCoinFromFellows() {
-    FellowIncome income;
+    common::BattleRules::FellowIncome income;
     {
         common::DataManager::Transaction transaction;
-        income = settleFellowIncome(getFellowIds());
+        income = battleRules.settleFellowIncome(getFellowIds());
         if (income.kills >= 1 && topMenu) topMenu->addCoin(income.coins);
     }
     if (!income.showCoinGetDialog) return;
     const std::string text = common::CommFunc::numberFormatMeisu(income.coins, "コイン");
-    scheduleOnce([text](float) { CommonDialogCreator::show("coin_get", text); }, 0.2f, "MainGame::coinGet");
+    scheduleOnce([this, text](float) { CommonDialogCreator::show(*this, "coin_get", text); }, 0.2f,
+                 "MainGame::coinGet");
 }
 
 void MainGame::showCommonDialog(float) {
     showTutorialDialog("unity_ads_receive_callback");
+}
+
+// ---- wallets -----------------------------------------------------------------------------------
+
+void MainGame::addCoin(unsigned long long coins) {
+    if (topMenu) topMenu->addCoin(coins);
+}
+
+void MainGame::refreshCoins() {
+    if (topMenu) topMenu->setCoinLabel();
+}
+
+void MainGame::refreshDia() {
+    if (topMenu) topMenu->setDiaLabel();
+}
+
+void MainGame::showDiaReceivedMessage(float delay) {
+    // A key of its own for each, so a second reward never cancels the first one's message.
+    scheduleOnce([this](float dt) { showCommonDialog(dt); }, delay,
+                 "MainGame::diaReceived" + std::to_string(++diaMessageCount));
 }
 
 // ---- background and quests -----------------------------------------------------------------------
@@ -364,13 +397,14 @@ void MainGame::setBgImage() {
     static constexpr const char* kByChapter[] = {"stage01.png", "stage02.png", "stage03.png", "stage04.png",
                                                  "stage10.png", "stage06.png", "stage05.png", "stage07.png",
                                                  "stage09.png", "stage10.png"};
-    const int chapter = getChapterNo(data().getStage());
+    const int chapter = battleRules.getChapterNo(data().getStage());
     const char* file = chapter >= 1 && chapter <= 10 ? kByChapter[chapter - 1] : "stage01.png";
     if (bgImage) bgImage->setTexture(std::string("ccbResources/MainGame/bg/") + file);
 }
 
 bool MainGame::checkClearQuest() {
-    const engine::ValueVector quests = engine::FileUtils::getInstance()->getValueVectorFromFile(kQuestFile);
+    const engine::ValueVector quests =
+        engine::FileUtils::getInstance()->getValueVectorFromFile(common::BattleRules::kQuestFile);
     bool cleared = false;
     for (const engine::Value& value : quests) {
         const engine::ValueMap& row = value.asValueMap();
@@ -395,7 +429,7 @@ bool MainGame::clearedQuest(const char* key, int n) {
     if (name == "skillCount") return store.getTotalSkillCount() >= n;
     if (name == "bossKillCount") return store.getTotalBossKillCount() >= n;
     if (name == "evolutionCount") return store.getTotalEvolutionCount() >= n;
-    if (name == "heroSkillCount") return store.getSkillCount(kHeroId) >= n;
+    if (name == "heroSkillCount") return store.getSkillCount(common::BattleRules::kHeroId) >= n;
     if (name == "appLaunchCount") return store.getTotalAppLaunch() >= n;
     return false;
 }
@@ -412,13 +446,14 @@ void MainGame::startSkillCallback(engine::Ref* object) {
     const float y = getContentSize().height * 0.5f;
     switch (node->getTag()) {
         case 1: {
-            const engine::ValueMap row = getCharaInfo(kHeroId);
-            const double power = data().getPower(kHeroId, field(row, "defaultPower").asInt());
+            const engine::ValueMap row = battleRules.getCharaInfo(common::BattleRules::kHeroId);
+            const double power =
+                data().getPower(common::BattleRules::kHeroId, field(row, "defaultPower").asInt());
             showDamageSpLabel(static_cast<long double>(param) * power, y, x, 3.0f);
             break;
         }
         case 2:
-            fellowPowerRate = 2.0;
+            battleRules.fellowPowerRate = 2.0;
             fellowPowerSkillRunning = true;
             tintFellows();
             break;
@@ -431,7 +466,7 @@ void MainGame::startSkillCallback(engine::Ref* object) {
             showDamageSpLabel(static_cast<long double>(data().getEnemyHp()) * param / 100, y, x, 3.0f);
             break;
         case 5:
-            heroDamageRate = 2.0;
+            battleRules.heroDamageRate = 2.0;
             if (hero) hero->setColor(engine::Color3B::RED);
             break;
         case 6:
@@ -440,11 +475,11 @@ void MainGame::startSkillCallback(engine::Ref* object) {
                 topMenu->setSkillCoinLabel("+0");
                 topMenu->setSkillCoinLabelVisible(true);
             }
-            coinRate = 1.0;
+            battleRules.coinRate = 1.0;
             tapCoinEnabled = true;
             break;
         case 7:
-            criticalRate = 5.0;
+            battleRules.criticalRate = 5.0;
             break;
         default:
             break;
@@ -463,7 +498,7 @@ void MainGame::finishSkillCallback(engine::Ref* object) {
     if (!node) return;
     switch (node->getTag()) {
         case 2:
-            fellowPowerRate = 1.0;
+            battleRules.fellowPowerRate = 1.0;
             fellowPowerSkillRunning = false;
             tintFellows();
             break;
@@ -473,11 +508,11 @@ void MainGame::finishSkillCallback(engine::Ref* object) {
             scheduleFellowAttacks(1.0f);
             break;
         case 5:
-            heroDamageRate = 1.0;
+            battleRules.heroDamageRate = 1.0;
             if (hero) hero->setColor(engine::Color3B::WHITE);
             break;
         case 6:
-            coinRate = 1.0;
+            battleRules.coinRate = 1.0;
             if (topMenu) {
                 topMenu->setSkillCoinLabelVisible(false);
                 topMenu->setSkillCoinLabel("0");
@@ -487,7 +522,7 @@ void MainGame::finishSkillCallback(engine::Ref* object) {
             tapCoinTotal = 0;
             break;
         case 7:
-            criticalRate = 1.0;
+            battleRules.criticalRate = 1.0;
             break;
         default:
             break;

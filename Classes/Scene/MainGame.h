@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Battle.h"
 #include "common/BattleRules.h"
 #include "common/SceneFileOwner.h"
 #include "engine/base/Ref.h"
@@ -25,7 +26,7 @@ class HeroCharacter;
 class EnemyCharacter;
 class SpAttackLayer;
 
-class MainGame : public engine::Layer, public common::SceneFileOwner, public common::BattleRules {
+class MainGame : public engine::Layer, public common::SceneFileOwner, public Battle {
 public:
     static constexpr int kTag = 1;
     static constexpr int kOverlayTag = 88;
@@ -37,9 +38,6 @@ public:
 
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<MainGame> create();
-    // The running scene's battle layer (child tag 1 of a scene named "MainGame"), or null; null
-    // too while that scene is being torn down.
-    static MainGame* getRunning();
 
     MainGame();
     ~MainGame() override;
@@ -52,31 +50,40 @@ public:
     bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
     void onAttack(engine::Ref* sender);
-    // True from the moment the scene starts leaving: steps that run when a dialog or a conversation
-    // leaves the scene must not run then (nothing is left to run them on).
-    bool isTearingDown() const { return tearingDown; }
 
-    // ---- battle pause: a count of holds, one per owner (conversation box, result dialog, the new
-    // fellow's detail dialog). An owner holds at most once and releases only its own hold. ------
-    void holdBattle(const void* owner);
-    void releaseBattle(const void* owner);
-    bool isBattlePaused() const { return !battleHolds.empty(); }
+    // ---- the rules: read-only for the parts, the battle's own to change ------------------------
+    const common::BattleRules& getRules() const override { return battleRules; }
+    common::BattleRules& getRules() { return battleRules; }
+
+    // ---- the overlay, the pause holds (conversation box, result dialogs, the new fellow's detail
+    // dialog) and the tear-down ------------------------------------------------------------------
+    void holdBattle(const void* owner) override;
+    void releaseBattle(const void* owner) override;
+    bool isBattlePaused() const override { return !battleHolds.empty(); }
+    bool isTearingDown() const override { return tearingDown; }
 
     // ---- taps and damage ----------------------------------------------------------------------
     bool onTouchBegan(engine::Touch* touch);
     void onTouchEnded(engine::Touch* touch);
-    void showDamageLabel(long double damage, float y);
-    void showDamageSpLabel(long double damage, float y, float x, float scale);
+    void showDamageLabel(long double damage, float y) override;
+    void showDamageSpLabel(long double damage, float y, float x, float scale) override;
+    void startAllCritical(float seconds) override;
+
+    // ---- wallets ------------------------------------------------------------------------------
+    void addCoin(unsigned long long coins) override;
+    void refreshCoins() override;
+    void refreshDia() override;
+    void showDiaReceivedMessage(float delay) override;
 
     // ---- fellows, background, quests, income ----------------------------------------------------
     int createFellows();
-    bool checkClearQuest();
+    bool checkClearQuest() override;
     bool clearedQuest(const char* key, int n);
-    void setBgImage();
-    using BattleRules::getFellowsPower;
+    void setBgImage() override;
     // The fellows on the field now (the children of fellowsNode).
-    double getFellowsPower() const;
-    std::vector<int> getFellowIds() const;
+    double getFellowsPower() const override;
+    std::vector<int> getFellowIds() const override;
+    CharacterArmature* getFigure(int id) const override;
     void addCoinFromFellows();
     void showCommonDialog(float);
 
@@ -92,7 +99,8 @@ public:
 
     // ---- enemy waves --------------------------------------------------------------------------
     void createEnemies();
-    void deadEnemies();
+    bool isEnemyDying() const override { return enemyDying; }
+    void deadEnemies() override;
     void removeDeadEnemies();
     void removeEnemies();
     void nextStage();
@@ -102,18 +110,27 @@ public:
     void appearanceBoss();
     void createMiniBossEnemy();
     void createBossEnemy();
-    void showBossAlert(int type);
-    void showBossResultDialog(bool success);
+    engine::ValueMap getFrontEnemyInfo() const override;
+    // The revenge button: the stage's boss in place of the group on the field.
+    void challengeBoss() override;
+    void showBossAlert(int type) override;
+    void showBossResultDialog(bool success) override;
+    void retryBoss() override;
+    void retreatFromBoss() override;
+
+    // ---- the story ----------------------------------------------------------------------------
+    void openConversation(const std::string& key, ConversationPurpose purpose) override;
+    void followConversation(ConversationPurpose purpose) override;
 
     // ---- parts --------------------------------------------------------------------------------
     TopMenu* getTopMenu() const { return topMenu.get(); }
-    UnderMenu* getUnderMenu() const { return underMenu.get(); }
+    UnderMenu* getUnderMenu() const override { return underMenu.get(); }
     HeroCharacter* getHero() const { return hero.get(); }
     engine::Node* getFellowsNode() const { return fellowsNode.get(); }
     engine::Node* getEnemiesNode() const { return enemiesNode.get(); }
-    engine::Node* getDamageLayer() const { return damageLayer.get(); }
-    engine::Node* getOverlayLayer() const { return overlayLayer.get(); }
-    SpAttackLayer* getSpAttackLayer() const { return spAttackLayer.get(); }
+    engine::Node* getDamageLayer() const override { return damageLayer.get(); }
+    engine::Node* getOverlayLayer() const override { return overlayLayer.get(); }
+    SpAttackLayer* getSpAttackLayer() const override { return spAttackLayer.get(); }
     engine::Node* getEffectLine() const { return effectLine.get(); }
     engine::Sprite* getBgImage() const { return bgImage.get(); }
 
@@ -132,9 +149,6 @@ private:
     void defeatBoss(unsigned long long coin);
     void addEnemy(engine::RefPtr<EnemyCharacter> enemy, int zOrder);
     void startEnemyGroup(double hp, const std::string& name);
-    // A conversation through the conversation box, when it is built in; otherwise logged.
-    void openConversation(const std::string& key, int purpose);
-    void skipConversation(int purpose);
     void showTutorialDialog(const std::string& key);
     float screenHeight() const;
 
@@ -152,10 +166,12 @@ private:
     engine::RefPtr<UnderMenu> underMenu;
     engine::RefPtr<engine::TouchListener> touchListener;
 
+    common::BattleRules battleRules;
     std::set<const void*> battleHolds;
     // One success per boss fight: set when the fight's success dialog or story has been asked for.
     bool bossResultDecided = false;
     bool tearingDown = false;
+    int diaMessageCount = 0;
     bool fellowPowerSkillRunning = false;  // skill 2
     bool fellowSpeedSkillRunning = false;  // skill 3
 };

@@ -4,9 +4,11 @@
 
 #include "Dialog/BossFailureDialog.h"
 #include "Dialog/BossSuccessDialog.h"
+#include "Dialog/CharacterDetailDialog.h"
 #include "Dialog/CommonDialog.h"
 #include "Layer/TextBox.h"
 #include "Layer/TopMenu.h"
+#include "Scene/Ending.h"
 #include "Scene/MainGame.h"
 #include "bridge/Ext.h"
 #include "character/EnemyCharacter.h"
@@ -51,22 +53,34 @@ void MainGame::appearanceBoss() {
         return;
     }
     lastBossIndex = 0;
-    openConversation(getStoryKey(stage, 1), getChapterNo(stage) == 10 ? 3 : 1);
+    openConversation(battleRules.getStoryKey(stage, 1), battleRules.getChapterNo(stage) == 10
+                                                            ? ConversationPurpose::FinalBefore
+                                                            : ConversationPurpose::BossBefore);
+}
+
+void MainGame::challengeBoss() {
+    removeEnemies();
+    appearanceBoss();
+}
+
+engine::ValueMap MainGame::getFrontEnemyInfo() const {
+    return enemies.empty() || !enemies.front() ? engine::ValueMap() : enemies.front()->getCharaInfo();
 }
 
 void MainGame::createMiniBossEnemy() {
-    const engine::ValueMap row = chooseNormalEnemy();
+    const engine::ValueMap row = battleRules.chooseNormalEnemy();
     if (auto enemy = EnemyCharacter::create(row, true)) {
         enemy->setScale(0.8f);
         addEnemy(enemy, 1);
     }
     bossResultDecided = false;
-    startEnemyGroup(static_cast<float>(getBossCorrection()) * getEnemyHp(), rowName(row));
+    startEnemyGroup(static_cast<float>(battleRules.getBossCorrection()) * battleRules.getEnemyHp(),
+                    rowName(row));
 }
 
 void MainGame::createBossEnemy() {
-    const int chapter = getChapterNo(data().getStage());
-    double multiplier = getBossCorrection();
+    const int chapter = battleRules.getChapterNo(data().getStage());
+    double multiplier = battleRules.getBossCorrection();
     engine::Vec2 place(130, 770);
     std::string key;
     switch (chapter) {
@@ -96,7 +110,7 @@ void MainGame::createBossEnemy() {
             break;
     }
     if (chapter == 8) {
-        if (auto extra = EnemyCharacter::create(getEnemyCharaInfo("boss7"), true)) {
+        if (auto extra = EnemyCharacter::create(battleRules.getEnemyCharaInfo("boss7"), true)) {
             extra->setScale(0.7f);
             extra->setPosition(place.x, screenHeight() - (1136 - place.y));
             addEnemy(extra, 1);
@@ -119,16 +133,17 @@ void MainGame::createBossEnemy() {
             if (bgImage) bgImage->setTexture("ccbResources/MainGame/bg/stage08.png");
         }
     }
-    const engine::ValueMap row = getEnemyCharaInfo(key);
+    const engine::ValueMap row = battleRules.getEnemyCharaInfo(key);
     if (auto enemy = EnemyCharacter::create(row, true)) {
         enemy->setScale(0.7f);
         enemy->setPosition(place.x, screenHeight() - (1136 - place.y));
         addEnemy(enemy, 0);
     } else {
-        engine::log("MainGame::createBossEnemy: %s has no boss \"%s\"", kEnemyCharacterFile, key.c_str());
+        engine::log("MainGame::createBossEnemy: %s has no boss \"%s\"",
+                    common::BattleRules::kEnemyCharacterFile, key.c_str());
     }
     bossResultDecided = false;
-    startEnemyGroup(multiplier * getEnemyHp(), rowName(row));
+    startEnemyGroup(multiplier * battleRules.getEnemyHp(), rowName(row));
 }
 
 void MainGame::showBossAlert(int type) {
@@ -162,27 +177,47 @@ void MainGame::showBossResultDialog(bool success) {
         if (bossResultDecided) return;  // one win per fight
         bossResultDecided = true;
         if (topMenu) topMenu->stopBossTimer();
-        if (auto dialog = BossSuccessDialogCreator::createLayer()) dialog->show();
+        if (auto dialog = BossSuccessDialogCreator::createLayer()) dialog->show(*this);
     } else {
         if (topMenu) topMenu->stopBossTicks();
-        if (auto dialog = BossFailureDialogCreator::createLayer()) dialog->show();
+        if (auto dialog = BossFailureDialogCreator::createLayer()) dialog->show(*this);
     }
+}
+
+void MainGame::retryBoss() {
+    if (topMenu) topMenu->retryBoss();
+}
+
+// Back to the normal enemies, the chapter's background and the music of the battle; the escape
+// button goes and the revenge button comes back.
+void MainGame::retreatFromBoss() {
+    if (topMenu) {
+        topMenu->stopBossTimer();
+        topMenu->setEscapeVisible(false);
+        topMenu->setRevengeVisible(true);
+    }
+    removeEnemies();
+    lastBossIndex = 0;
+    createEnemies();
+    // The last final boss fights before a background of its own.
+    setBgImage();
+    playMusic("bgm_game");
 }
 
 void MainGame::defeatBoss(unsigned long long coin) {
     if (topMenu)
-        topMenu->addCoin(
-            common::CommFunc::toUnsigned64(static_cast<double>(coin) * getBossCorrection() * coinRate));
+        topMenu->addCoin(common::CommFunc::toUnsigned64(
+            static_cast<double>(coin) * battleRules.getBossCorrection() * battleRules.coinRate));
     const int stage = data().getStage();
 
     if (lastBossIndex != 0) {
         if (topMenu) topMenu->stopBossTimer();
         if (lastBossIndex == 1) {
-            openConversation(getStoryKey(stage, 4), 4);
+            openConversation(battleRules.getStoryKey(stage, 4), ConversationPurpose::FinalAfter1);
         } else if (lastBossIndex == 2) {
-            openConversation(getStoryKey(stage, 5), 5);
+            openConversation(battleRules.getStoryKey(stage, 5), ConversationPurpose::FinalAfter2);
         } else {
-            openConversation(getStoryKey(stage, 6), 6);
+            openConversation(battleRules.getStoryKey(stage, 6), ConversationPurpose::Ending);
             data().resetStageEnemyKillCount();
             if (topMenu) topMenu->setEnemyKillCountLabel();
             nextStage();
@@ -197,8 +232,8 @@ void MainGame::defeatBoss(unsigned long long coin) {
     if (stage % 5 != 0) {
         showBossResultDialog(true);
     } else {
-        openConversation(getStoryKey(stage, 2), 2);
-        const std::string next = getStoryKey(stage + 1, 0);
+        openConversation(battleRules.getStoryKey(stage, 2), ConversationPurpose::BossAfter);
+        const std::string next = battleRules.getStoryKey(stage + 1, 0);
         if (!next.empty()) data().setStoryLog(next, true);
     }
     data().resetStageEnemyKillCount();
@@ -211,45 +246,51 @@ void MainGame::defeatBoss(unsigned long long coin) {
 
 // ---- conversations and messages ------------------------------------------------------------------
 
-void MainGame::openConversation(const std::string& key, int purpose) {
+void MainGame::openConversation(const std::string& key, ConversationPurpose purpose) {
     if (!key.empty()) {
         if (auto box = TextBoxCreator::createLayer(key, true, purpose)) {
-            box->startText();
+            box->startText(*this);
             return;
         }
     }
     engine::log("MainGame: no conversation \"%s\" (purpose %d); the battle goes on without it", key.c_str(),
-                purpose);
-    skipConversation(purpose);
+                static_cast<int>(purpose));
+    followConversation(purpose);
 }
 
-void MainGame::skipConversation(int purpose) {
-    // What the closed conversation would have started, so a missing story never stalls the battle.
+// The same whether the conversation was read to its end or had nothing to show, so a missing story
+// never stalls the battle nor skips what it leads to.
+void MainGame::followConversation(ConversationPurpose purpose) {
     switch (purpose) {
-        case 0:
-            createFellows();
+        case ConversationPurpose::StageStart:
+            if (int id = createFellows(); id != 0) {
+                if (auto detail = CharacterDetailDialogCreator::createLayer(id, true)) detail->show(*this);
+            }
             break;
-        case 1:
+        case ConversationPurpose::BossBefore:
             createBossEnemy();
             showBossAlert(1);
             break;
-        case 2:
+        case ConversationPurpose::BossAfter:
             showBossResultDialog(true);
             break;
-        case 3:
-        case 4:
-        case 5:
+        case ConversationPurpose::FinalBefore:
+        case ConversationPurpose::FinalAfter1:
+        case ConversationPurpose::FinalAfter2:
             createBossEnemy();
             showBossAlert(2);
             break;
-        case 7:
+        case ConversationPurpose::Ending:
+            engine::Director::getInstance()->replaceScene(Ending::createScene(true));
+            break;
+        case ConversationPurpose::TutorialBefore:
             showTutorialDialog("tutorial_1");
             break;
-        default:
+        case ConversationPurpose::TutorialAfter:
             break;
     }
 }
 
 void MainGame::showTutorialDialog(const std::string& key) {
-    CommonDialogCreator::show(key);
+    CommonDialogCreator::show(*this, key);
 }

@@ -2,8 +2,8 @@
 // stage's ten kills, and the hand-over to the boss.
 #include <string>
 
-#include "Layer/TopMenu.h"
 #include "Dialog/VideoDialog.h"
+#include "Layer/TopMenu.h"
 #include "Layer/UnderMenu.h"
 #include "Scene/MainGame.h"
 #include "bridge/AdManager.h"
@@ -43,9 +43,10 @@ void MainGame::startEnemyGroup(double hp, const std::string& name) {
 
 void MainGame::createEnemies() {
     setBossAppearance(false);
-    const engine::ValueMap row = chooseNormalEnemy();
+    const engine::ValueMap row = battleRules.chooseNormalEnemy();
     if (row.empty()) {
-        engine::log("MainGame::createEnemies: %s has no normal enemy", kEnemyCharacterFile);
+        engine::log("MainGame::createEnemies: %s has no normal enemy",
+                    common::BattleRules::kEnemyCharacterFile);
         return;
     }
     auto it = row.find("name");
@@ -65,7 +66,7 @@ void MainGame::createEnemies() {
             addEnemy(enemy, 0);
         }
     }
-    startEnemyGroup(getEnemyHp(), name);
+    startEnemyGroup(battleRules.getEnemyHp(), name);
 }
 
 void MainGame::deadEnemies() {
@@ -112,7 +113,7 @@ void MainGame::removeEnemies() {
 }
 
 void MainGame::afterDeath() {
-    const unsigned long long coin = getCoinFromEnemy();
+    const unsigned long long coin = battleRules.getCoinFromEnemy();
     const bool boss = bossAppearance;
     {
         // The kill's payment, its count toward the stage and (for a boss) the stage advance are
@@ -122,7 +123,8 @@ void MainGame::afterDeath() {
             defeatBoss(coin);
         } else {
             if (topMenu) {
-                topMenu->addCoin(common::CommFunc::toUnsigned64(static_cast<double>(coin) * coinRate));
+                topMenu->addCoin(
+                    common::CommFunc::toUnsigned64(static_cast<double>(coin) * battleRules.coinRate));
                 topMenu->addEnemyKillCount();
             }
         }
@@ -139,11 +141,13 @@ void MainGame::afterDeath() {
 // After a normal kill from stage 6 on, now and then: a video for a dia (never right before the boss).
 void MainGame::offerRewardVideo() {
     if (data().getStage() < 6 || data().getStageEnemyKillCount() == 9) return;
-    if (!common::CommFunc::execProbability(Ads::AdManager::getFrequency(Ads::AdManager::kMovieEnemyKill))) return;
-    if (!overlayLayer || overlayLayer->getChildByName(VideoDialog::kName) || !MyUnityAds::canShowVideo()) return;
+    if (!common::CommFunc::execProbability(Ads::AdManager::getFrequency(Ads::AdManager::kMovieEnemyKill)))
+        return;
+    if (!overlayLayer || overlayLayer->getChildByName(VideoDialog::kName) || !MyUnityAds::canShowVideo())
+        return;
     if (engine::RefPtr<VideoDialog> dialog = VideoDialogCreator::createLayer()) {
         dialog->setName(VideoDialog::kName);
-        dialog->show();
+        dialog->show(*this);
     }
 }
 

@@ -2,7 +2,7 @@
 // leaves for the battle when the file's timeline ends.
 #include "Scene/Opening.h"
 
-#include "Scene/MainGame.h"
+#include "Scene/BattleScene.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -40,11 +40,11 @@ void Opening::onEnter() {
     if (!timelineManager || !timelineManager->hasSequenceNamed(kTimeline)) {
         engine::log("%s: no timeline \"%s\"; the opening leaves for the battle at once", kSceneFile,
                     kTimeline);
-        scheduleOnce([](float) { engine::Director::getInstance()->replaceScene(MainGame::createScene()); }, 0,
+        scheduleOnce([](float) { engine::Director::getInstance()->replaceScene(createBattleScene()); }, 0,
                      "Opening::leave");
     }
 }
 
 void Opening::completedAnimationSequenceNamed(const std::string& name) {
-    if (name == kTimeline) engine::Director::getInstance()->replaceScene(MainGame::createScene());
+    if (name == kTimeline) engine::Director::getInstance()->replaceScene(createBattleScene());
 }

@@ -2,7 +2,6 @@
 // that ends with the figure.
 #include "character/CharacterArmature.h"
 
-#include "Scene/MainGame.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/SpriteFrameCache.h"
@@ -83,10 +82,4 @@ bool CharacterArmature::loadArmature(const engine::ValueMap& row) {
     if (!file.empty() && !engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(file)) return false;
     setAnimeName(name);
     return !getArmatureName().empty();
-}
-
-MainGame* CharacterArmature::findBattle() const {
-    for (engine::Node* node = getParent(); node; node = node->getParent())
-        if (auto* battle = dynamic_cast<MainGame*>(node)) return battle;
-    return nullptr;
 }

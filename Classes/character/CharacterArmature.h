@@ -7,7 +7,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/base/Value.h"
 
-class MainGame;
+class Battle;
 
 class CharacterArmature : public engine::Armature {
 public:
@@ -34,6 +34,6 @@ public:
 protected:
     // Reads the row's armature file and builds the armature it names; false when either is missing.
     bool loadArmature(const engine::ValueMap& row);
-    // The battle layer this figure fights on (its parent, or its parent's parent), or null.
-    MainGame* findBattle() const;
+    // The battle this figure fights in, given when it is created; null for a figure in a dialog.
+    Battle* battle = nullptr;
 };

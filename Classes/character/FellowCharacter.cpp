@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Scene/MainGame.h"
+#include "common/Battle.h"
 #include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
@@ -19,9 +19,11 @@ const engine::Value& field(const engine::ValueMap& row, const char* key) {
 
 }  // namespace
 
-engine::RefPtr<FellowCharacter> FellowCharacter::create(const engine::ValueMap& row, bool attack) {
+engine::RefPtr<FellowCharacter> FellowCharacter::create(const engine::ValueMap& row, bool attack,
+                                                        Battle* battle) {
     auto fellow = engine::makeRef<FellowCharacter>();
     if (!fellow->initWithRow(row, attack)) return nullptr;
+    fellow->battle = battle;
     return fellow;
 }
 
@@ -76,12 +78,12 @@ void FellowCharacter::updatePlayAttack(float) {
     returnToStandAfter(static_cast<float>(field(charaInfo, "attackDelay").asDouble()));
     common::Sounds::playSE(field(charaInfo, "attackSe").asString().c_str());
 
-    MainGame* battle = findBattle();
     if (!battle) return;
     const double power =
         common::DataManager::getInstance()->getPower(getId(), field(charaInfo, "defaultPower").asInt());
     const double damage = static_cast<double>(common::CommFunc::toUnsigned64(power)) *
-                          common::BattleRules::getAttackInterval(charaInfo) * battle->fellowPowerRate;
+                          common::BattleRules::getAttackInterval(charaInfo) *
+                          battle->getRules().fellowPowerRate;
     battle->showDamageLabel(static_cast<long double>(damage), getPositionY());
 }
 

@@ -11,7 +11,9 @@ public:
     // Shortest time between two attacks, whatever the data or a speed skill say.
     static constexpr float kMinAttackInterval = 0.1f;
 
-    static engine::RefPtr<FellowCharacter> create(const engine::ValueMap& row, bool attack);
+    // A fellow attacking on its own when attack is set, its hits landing in battle when one is given.
+    static engine::RefPtr<FellowCharacter> create(const engine::ValueMap& row, bool attack,
+                                                  Battle* battle = nullptr);
 
     bool initWithRow(const engine::ValueMap& row, bool attack);
     void setCurrentEvo();

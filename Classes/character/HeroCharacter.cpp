@@ -2,7 +2,7 @@
 // motion per accepted tap whose damage goes through the battle's damage label.
 #include "character/HeroCharacter.h"
 
-#include "Scene/MainGame.h"
+#include "common/Battle.h"
 #include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
@@ -19,14 +19,16 @@ const engine::Value& field(const engine::ValueMap& row, const char* key) {
 
 }  // namespace
 
-engine::RefPtr<HeroCharacter> HeroCharacter::create() {
+engine::RefPtr<HeroCharacter> HeroCharacter::create(Battle* battle) {
     return createWithRow(
-        engine::FileUtils::getInstance()->getValueMapFromFile(common::BattleRules::kMainCharacterFile));
+        engine::FileUtils::getInstance()->getValueMapFromFile(common::BattleRules::kMainCharacterFile),
+        battle);
 }
 
-engine::RefPtr<HeroCharacter> HeroCharacter::createWithRow(const engine::ValueMap& row) {
+engine::RefPtr<HeroCharacter> HeroCharacter::createWithRow(const engine::ValueMap& row, Battle* battle) {
     auto hero = engine::makeRef<HeroCharacter>();
     if (!hero->initWithRow(row)) return nullptr;
+    hero->battle = battle;
     return hero;
 }
 
@@ -64,8 +66,7 @@ void HeroCharacter::playAttack() {
     common::Sounds::playSE(field(charaInfo, "attackSe").asString().c_str());
 
     const int id = field(charaInfo, "id").asInt();
-    MainGame* battle = findBattle();
-    const double rate = battle ? battle->heroDamageRate : 1.0;
+    const double rate = battle ? battle->getRules().heroDamageRate : 1.0;
     const double power =
         common::DataManager::getInstance()->getPower(id, field(charaInfo, "defaultPower").asInt());
     const auto damage = common::CommFunc::toUnsigned64(power * rate);

@@ -7,9 +7,10 @@
 
 class HeroCharacter : public CharacterArmature {
 public:
-    static engine::RefPtr<HeroCharacter> create();
-    // The same hero from a given row (dialogs that show the hero, tests with a small fixture).
-    static engine::RefPtr<HeroCharacter> createWithRow(const engine::ValueMap& row);
+    // The hero fighting in battle, or (without one) a figure that only moves.
+    static engine::RefPtr<HeroCharacter> create(Battle* battle = nullptr);
+    // The same hero from a given row (tests with a small fixture).
+    static engine::RefPtr<HeroCharacter> createWithRow(const engine::ValueMap& row, Battle* battle = nullptr);
 
     bool initWithRow(const engine::ValueMap& row);
     void setCurrentEvo();

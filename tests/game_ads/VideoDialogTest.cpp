@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "Scene/MainGame.h"
 #include "bridge/AdManager.h"
 #include "bridge/Settings.h"
 #include "common/PointManager.h"
 #include "common/Sounds.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/NotificationCenter.h"
 #include "host/desktop/DesktopHostServices.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/PlainBattle.h"
 #include "tests/support/TestDesktopHost.h"
 
 namespace {
@@ -46,10 +45,9 @@ protected:
         // A battle layer with its overlay, and the battle's part of the reward: it observes the
         // video's end and pays through the ad manager.
         scene_ = Scene::create();
-        RefPtr<Layer> battle = Layer::create();
-        overlay_ = Node::create();
-        battle->addChild(overlay_, MainGame::kOverlayZOrder, MainGame::kOverlayTag);
-        scene_->addChild(battle, 0, MainGame::kTag);
+        battle_ = testsupport::PlainBattle::create();
+        overlay_ = battle_->getOverlayLayer();
+        scene_->addChild(battle_);
         director()->runWithScene(scene_);
         director()->mainLoop(0);
         director()->getNotificationCenter().addObserver(
@@ -68,6 +66,7 @@ protected:
         printLogOnFailure();
         director()->getNotificationCenter().removeAllObservers(this);
         overlay_ = nullptr;
+        battle_ = nullptr;
         scene_ = nullptr;
         services_.reset();
         Ads::AdManager::reset();
@@ -83,13 +82,14 @@ protected:
         RefPtr<VideoDialog> dialog = VideoDialogCreator::createLayer();
         if (!dialog) return nullptr;
         dialog->setName(VideoDialog::kName);
-        dialog->show();
+        dialog->show(*battle_);
         director()->mainLoop(0);
         return dialog;
     }
 
     static void press(ControlButton* button) { tapNode(button); }
 
+    RefPtr<testsupport::PlainBattle> battle_;
     RefPtr<Node> overlay_;
     std::unique_ptr<DesktopHostServices> services_;
     int reports_ = 0;

@@ -27,7 +27,7 @@ TEST_F(BattleScreenshotTest, NormalFight) {
     for (int i = 0; i < 3; ++i) data().addStageEnemyKill();
     data().addCoin(1234);
     runBattle();
-    game_->criticalRate = 0;
+    game_->getRules().criticalRate = 0;
     advance(1.0f);
     tapFor(0.75f);
     shoot("battle_fight.png");
@@ -37,11 +37,11 @@ TEST_F(BattleScreenshotTest, CriticalHit) {
     for (int i = 1; i < 11; ++i) data().nextStage();  // stage 11: enough HP to take a big hit
     data().setPower(1, 150);
     runBattle();
-    game_->criticalRate = 0;
+    game_->getRules().criticalRate = 0;
     advance(1.0f);
     tapFor(0.3f);
-    game_->criticalRate = 1;
-    game_->allCritical = true;
+    game_->getRules().criticalRate = 1;
+    game_->getRules().allCritical = true;
     tapField();
     advance(0.04f);
     shoot("battle_critical_shake.png");  // the screen at the far end of its shake
@@ -53,7 +53,7 @@ TEST_F(BattleScreenshotTest, BossFightWithItsTimer) {
     for (int i = 1; i < 10; ++i) data().nextStage();  // stage 10: chapter 2's boss and one fellow
     for (int i = 0; i < 9; ++i) data().addStageEnemyKill();
     runBattle();
-    game_->criticalRate = 0;
+    game_->getRules().criticalRate = 0;
     game_->removeEnemies();
     game_->setBossAppearance(true);
     game_->createBossEnemy();
@@ -69,7 +69,7 @@ TEST_F(BattleScreenshotTest, WholeParty) {
     for (int i = 1; i < 40; ++i) data().nextStage();  // stage 40: six fellows, chapter 8's twin bosses
     for (int i = 0; i < 9; ++i) data().addStageEnemyKill();
     runBattle();
-    game_->criticalRate = 0;
+    game_->getRules().criticalRate = 0;
     game_->removeEnemies();
     game_->setBossAppearance(true);
     game_->createBossEnemy();

@@ -19,7 +19,7 @@ protected:
         for (int i = 1; i < stage; ++i) data().nextStage();
         for (int i = 0; i < 9; ++i) data().addStageEnemyKill();
         runBattle();
-        game_->criticalRate = 0;
+        game_->getRules().criticalRate = 0;
     }
     template <class T>
     int openCount() const {
@@ -50,7 +50,7 @@ TEST_F(BossTest, MiniBossTimerRunsThirtySecondsThenOffersTheFailureDialog) {
     callMiniBoss();
     EXPECT_TRUE(game_->bossAppearance);
     ASSERT_EQ(game_->enemies.size(), 1u);
-    EXPECT_DOUBLE_EQ(top().enemyMaxHp, 5.0 * MainGame::getEnemyHp(3));
+    EXPECT_DOUBLE_EQ(top().enemyMaxHp, 5.0 * common::BattleRules::getEnemyHp(3));
     EXPECT_TRUE(top().isBossTimerRunning()) << "stage 3 has no message before the alert";
     EXPECT_EQ(top().getBossTimeLabel()->getString(), "30.0");
     // Legible at a glance: its line stands at least 24 points tall on the bar.
@@ -114,7 +114,8 @@ TEST_F(BossTest, BossThatFallsAsTheTimeRunsOutIsBeaten) {
     EXPECT_EQ(data().getStage(), 4);
     EXPECT_EQ(data().getTotalBossKillCount(), 1);
     EXPECT_EQ(data().getStageEnemyKillCount(), 0);
-    EXPECT_EQ(data().getCoin(), coins + static_cast<unsigned long long>(game_->getCoinFromEnemy(3) * 5.0));
+    EXPECT_EQ(data().getCoin(),
+              coins + static_cast<unsigned long long>(game_->getRules().getCoinFromEnemy(3) * 5.0));
     EXPECT_FALSE(top().getBossHpFrame()->isVisible());
     EXPECT_FALSE(game_->bossAppearance);
 }
@@ -166,8 +167,8 @@ TEST_F(BossTest, ChapterBossesByChapter) {
         ASSERT_EQ(game_->enemies.size(), c.keys.size()) << c.stage;
         for (size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(bossId(i), c.keys[i]) << c.stage;
         EXPECT_EQ(top().getEnemyNameLabel()->getString(),
-                  game_->getEnemyCharaInfo(c.keys.back()).at("name").asString());
-        EXPECT_DOUBLE_EQ(top().enemyMaxHp, 8.0 * MainGame::getEnemyHp(c.stage)) << c.stage;
+                  game_->getRules().getEnemyCharaInfo(c.keys.back()).at("name").asString());
+        EXPECT_DOUBLE_EQ(top().enemyMaxHp, 8.0 * common::BattleRules::getEnemyHp(c.stage)) << c.stage;
         EXPECT_FALSE(game_->enemyDying);
     }
     // Chapter 8: the second figure stands behind and above the first.
@@ -178,7 +179,7 @@ TEST_F(BossTest, ChapterBossesByChapter) {
 
 TEST_F(BossTest, FinalBossesComeInThreeAndTheLastEndsTheChapter) {
     runOnStage(50);
-    const double hp = MainGame::getEnemyHp(50);
+    const double hp = common::BattleRules::getEnemyHp(50);
     struct Step {
         const char* key;
         double multiplier;
@@ -202,7 +203,7 @@ TEST_F(BossTest, FinalBossesComeInThreeAndTheLastEndsTheChapter) {
     EXPECT_EQ(game_->lastBossIndex, 0);
     TextBox* box = open<TextBox>();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->purpose, 6);
+    EXPECT_EQ(box->purpose, ConversationPurpose::Ending);
     EXPECT_EQ(box->conversationKey, "chapter10_boss_after_3");
 }
 
@@ -212,7 +213,7 @@ TEST_F(BossTest, ChapterBossStoryComesFirstAndItsDefeatTellsTheNextChapter) {
     game_->appearanceBoss();
     TextBox* before = open<TextBox>();
     ASSERT_NE(before, nullptr);
-    EXPECT_EQ(before->purpose, 1);
+    EXPECT_EQ(before->purpose, ConversationPurpose::BossBefore);
     EXPECT_TRUE(game_->enemies.empty()) << "the boss comes when its story closes";
     EXPECT_FALSE(top().isBossTimerRunning());
     before->hide();
@@ -225,9 +226,9 @@ TEST_F(BossTest, ChapterBossStoryComesFirstAndItsDefeatTellsTheNextChapter) {
     advance(0.75f);
     TextBox* after = open<TextBox>();
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(after->purpose, 2);
+    EXPECT_EQ(after->purpose, ConversationPurpose::BossAfter);
     EXPECT_EQ(data().getStage(), 6);
-    const std::string nextChapter = game_->getStoryKey(6, 0);
+    const std::string nextChapter = game_->getRules().getStoryKey(6, 0);
     ASSERT_FALSE(nextChapter.empty());
     EXPECT_TRUE(data().isStoryLog(nextChapter));
     EXPECT_FALSE(game_->enemies.empty()) << "the next stage's first group waits behind the story";

@@ -11,11 +11,11 @@ protected:
     void SetUp() override {
         BattleTest::SetUp();
         runBattle();
-        game_->criticalRate = 0;
+        game_->getRules().criticalRate = 0;
         // A group that outlives every test here.
         top().enemyHp = top().enemyMaxHp = 1e12;
     }
-    ValueMap fellowRow(int id) const { return game_->getCharaInfo(id); }
+    ValueMap fellowRow(int id) const { return game_->getRules().getCharaInfo(id); }
     double damageTaken() { return 1e12 - top().enemyHp; }
 };
 
@@ -51,14 +51,14 @@ TEST_F(CharacterTest, FellowHitCarriesItsIntervalOfPower) {
     ValueMap row = fellowRow(2);
     row["attackInterval"] = Value(3);
     data().setPower(2, 100);
-    auto fellow = FellowCharacter::create(row, true);
+    auto fellow = FellowCharacter::create(row, true, game_.get());
     fellow->setTag(2);
     game_->getFellowsNode()->addChild(fellow);
     advance(2.9f);
     EXPECT_DOUBLE_EQ(damageTaken(), 0);
     advance(0.2f);
     EXPECT_DOUBLE_EQ(damageTaken(), 300);
-    game_->fellowPowerRate = 2.0;
+    game_->getRules().fellowPowerRate = 2.0;
     advance(3.0f);
     EXPECT_DOUBLE_EQ(damageTaken(), 900);
 }
@@ -75,7 +75,7 @@ TEST_F(CharacterTest, FellowIntervalIsARealNumberWithAFloor) {
         ValueMap row = fellowRow(2);
         row["attackInterval"] = Value(c.interval);
         data().setPower(2, 100);
-        auto fellow = FellowCharacter::create(row, true);
+        auto fellow = FellowCharacter::create(row, true, game_.get());
         EXPECT_FLOAT_EQ(fellow->getAttackInterval(), c.scheduled);
         game_->getFellowsNode()->addChild(fellow);
         advance(2.0f);
@@ -102,14 +102,14 @@ TEST_F(CharacterTest, HeroReturnsToStandOnlyWhenNoMotionIsPlaying) {
 
 TEST_F(CharacterTest, EnemiesPopInFromTheirOwnScale) {
     for (const float scale : {0.5f, 0.7f}) {
-        auto enemy = EnemyCharacter::create(game_->getEnemyCharaInfo("boss1"), true);
+        auto enemy = EnemyCharacter::create(game_->getRules().getEnemyCharaInfo("boss1"), true);
         enemy->setScale(scale);
         game_->getEnemiesNode()->addChild(enemy);
         advance(0.2f);
         EXPECT_NEAR(enemy->getScale(), scale + 0.3f, 0.02f);
         advance(0.1f);
         EXPECT_NEAR(enemy->getScale(), scale, 0.02f);
-        auto still = EnemyCharacter::create(game_->getEnemyCharaInfo("boss1"), false);
+        auto still = EnemyCharacter::create(game_->getRules().getEnemyCharaInfo("boss1"), false);
         game_->getEnemiesNode()->addChild(still);
         advance(0.1f);
         EXPECT_FLOAT_EQ(still->getScale(), 0.5f);

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         BattleTest::SetUp();
         runBattle();
-        game_->criticalRate = 0;  // no criticals: exact damage
+        game_->getRules().criticalRate = 0;  // no criticals: exact damage
     }
     void kill() { game_->showDamageLabel(static_cast<long double>(top().enemyHp) + 1, 600); }
 };
@@ -78,7 +78,8 @@ TEST_F(EnemyWaveTest, TwoEnemyGroupDiesAsAWhole) {
     EXPECT_EQ(
         top().getEnemyNameLabel()->getString().substr(top().getEnemyNameLabel()->getString().size() - 3),
         " x2");
-    EXPECT_DOUBLE_EQ(top().enemyMaxHp, MainGame::getEnemyHp()) << "two enemies share one enemy's HP";
+    EXPECT_DOUBLE_EQ(top().enemyMaxHp, common::BattleRules::getEnemyHp())
+        << "two enemies share one enemy's HP";
     const auto pair = game_->enemies;
     kill();
     for (const auto& enemy : pair) {

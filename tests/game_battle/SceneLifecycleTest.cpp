@@ -23,7 +23,7 @@ TEST_F(BattleTest, FirstBattleOpensWithItsConversationAndHiddenMenus) {
     auto* box = dynamic_cast<TextBox*>(game_->getOverlayLayer()->getChildren()[0].get());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->conversationKey, "tutorial_before");
-    EXPECT_EQ(box->purpose, 7);
+    EXPECT_EQ(box->purpose, ConversationPurpose::TutorialBefore);
     for (const auto& tab : game_->getUnderMenu()->getMenus()->getChildren()) EXPECT_FALSE(tab->isVisible());
     for (const auto& skill : game_->getUnderMenu()->getSkillCharacters()->getChildren())
         EXPECT_FALSE(skill->isVisible());
@@ -48,8 +48,8 @@ TEST_F(BattleTest, FellowsJoinFromTheirStageOnce) {
     for (int i = 0; i < 5; ++i) data().nextStage();
     EXPECT_EQ(game_->createFellows(), 4);
     EXPECT_EQ(game_->getFellowIds(), (std::vector<int>{2, 3, 4}));
-    EXPECT_TRUE(game_->getCharaInfo(7).at("fellow").asBool()) << "every fellow's row is known";
-    EXPECT_FALSE(game_->getCharaInfo(1).at("fellow").asBool());
+    EXPECT_TRUE(game_->getRules().getCharaInfo(7).at("fellow").asBool()) << "every fellow's row is known";
+    EXPECT_FALSE(game_->getRules().getCharaInfo(1).at("fellow").asBool());
 }
 
 TEST_F(BattleTest, FellowsPayForTheTimeAwayWithAMessage) {
@@ -58,9 +58,9 @@ TEST_F(BattleTest, FellowsPayForTheTimeAwayWithAMessage) {
     data().setEnemyKillTime();
     director()->getWallClock().advance(600);  // ten minutes since the last kill
     runBattle();
-    const double hp = static_cast<double>(static_cast<unsigned long long>(MainGame::getEnemyHp()));
+    const double hp = static_cast<double>(static_cast<unsigned long long>(common::BattleRules::getEnemyHp()));
     const auto kills = static_cast<unsigned long long>(1000.0 * 600 / hp);
-    const auto expected = static_cast<unsigned long long>(game_->getCoinFromEnemy() * kills * 0.1);
+    const auto expected = static_cast<unsigned long long>(game_->getRules().getCoinFromEnemy() * kills * 0.1);
     ASSERT_GT(expected, 0u);
     EXPECT_EQ(data().getCoin(), expected);
     EXPECT_EQ(data().getEnemyKillTime(), kNow + 600);
@@ -107,7 +107,6 @@ TEST_F(BattleTest, LeavingTheSceneRunsNoDialogStepsAndForgetsItsListeners) {
     director()->replaceScene(Scene::create());
     director()->mainLoop(kFrame);
     EXPECT_TRUE(game->isTearingDown());
-    EXPECT_EQ(MainGame::getRunning(), nullptr);
     EXPECT_EQ(game->getOverlayLayer()->getChildrenCount(), 1u) << "nothing new opened while leaving";
     EXPECT_FALSE(director()->getNotificationCenter().hasObserver(game, "skill_start"));
     EXPECT_FALSE(director()->getNotificationCenter().hasObserver(game, "ad_movie_finish"));

@@ -13,7 +13,6 @@ namespace {
 TEST_F(BattleTest, BuildsTheSceneWithItsLayersAndFirstGroup) {
     runBattle();
     EXPECT_EQ(scene_->getName(), "MainGame");
-    EXPECT_EQ(MainGame::getRunning(), game_.get());
     Node* overlay = game_->getChildByTag(MainGame::kOverlayTag);
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay, game_->getOverlayLayer());
@@ -24,10 +23,10 @@ TEST_F(BattleTest, BuildsTheSceneWithItsLayersAndFirstGroup) {
     EXPECT_EQ(game_->getEnemiesNode()->getLocalZOrder(), 0);
     EXPECT_FALSE(game_->enemies.empty());
     EXPECT_FALSE(game_->enemyDying);
-    EXPECT_DOUBLE_EQ(top().enemyHp, MainGame::getEnemyHp());
+    EXPECT_DOUBLE_EQ(top().enemyHp, common::BattleRules::getEnemyHp());
     EXPECT_DOUBLE_EQ(top().enemyMaxHp, 31.0);
     EXPECT_EQ(data().getEnemyHp(), 31.0);
-    EXPECT_FALSE(game_->getCharaInfo(1).empty());
+    EXPECT_FALSE(game_->getRules().getCharaInfo(1).empty());
 }
 
 TEST_F(BattleTest, AcceptsTouchesOnlyAboveTheMenuLine) {
@@ -104,7 +103,7 @@ TEST_F(BattleTest, HitsAreDroppedWhilePausedOrDying) {
 
 TEST_F(BattleTest, DamageLabelsRiseFadeAndGo) {
     runBattle();
-    game_->criticalRate = 0;
+    game_->getRules().criticalRate = 0;
     game_->showDamageLabel(7.9L, 600);
     ASSERT_EQ(damageLabelCount(), 1u);
     auto* label = dynamic_cast<Label*>(game_->getDamageLayer()->getChildren().back().get());
@@ -123,7 +122,7 @@ TEST_F(BattleTest, DamageLabelsRiseFadeAndGo) {
 
 TEST_F(BattleTest, CriticalHitMultipliesShowsLargerAndShakesTheScreen) {
     runBattle();
-    game_->allCritical = true;
+    game_->getRules().allCritical = true;
     for (int i = 0; i < 20; ++i) {
         top().enemyHp = top().enemyMaxHp = 1e9;
         game_->showDamageLabel(10, 600);

@@ -35,7 +35,7 @@ protected:
     void startOnStage(int stage) {
         while (data().getStage() < stage) data().nextStage();
         runBattle();
-        game_->criticalRate = 0;
+        game_->getRules().criticalRate = 0;
     }
     void killAndPay() {
         game_->showDamageLabel(static_cast<long double>(top().enemyHp) + 1, 600);

@@ -27,7 +27,7 @@ protected:
         RefPtr<CharacterDetailDialog> dialog = CharacterDetailDialogCreator::createLayer(id, newFellow);
         EXPECT_NE(dialog, nullptr);
         if (!dialog) return nullptr;
-        dialog->show();
+        dialog->show(*battle_);
         return dialog.get();
     }
     std::string text(Label* label) const { return label ? label->getString() : "<no label>"; }

@@ -19,7 +19,7 @@ protected:
     }
     void show(RefPtr<ModalLayer> dialog) {
         ASSERT_NE(dialog, nullptr);
-        dialog->show();
+        dialog->show(*battle_);
         advance(0.7f);
     }
 };

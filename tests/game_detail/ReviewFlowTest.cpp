@@ -24,7 +24,7 @@ protected:
     void openAndClose(int id, bool newFellow) {
         RefPtr<CharacterDetailDialog> dialog = CharacterDetailDialogCreator::createLayer(id, newFellow);
         ASSERT_NE(dialog, nullptr);
-        dialog->show();
+        dialog->show(*battle_);
         advance(0.7f);
         press(dialog.get(), "onClose");
         ASSERT_EQ(dialog->getParent(), nullptr);
@@ -34,9 +34,9 @@ protected:
 
 TEST_F(ReviewFlowTest, AStageStartConversationIntroducesTheNewFellowAndHoldsTheBattle) {
     RefPtr<TextBox> box =
-        TextBoxCreator::createLayer("chapter2_stage_start", true, TextBox::kPurposeStageStart);
+        TextBoxCreator::createLayer("chapter2_stage_start", true, ConversationPurpose::StageStart);
     ASSERT_NE(box, nullptr);
-    box->startText();
+    box->startText(*battle_);
     box->onSkip(nullptr);
     box->onSkip(nullptr);
 
@@ -63,7 +63,7 @@ TEST_F(ReviewFlowTest, OnlyANewFellowsDialogAsksForAReview) {
 
     // Paying the share does not take away the request.
     RefPtr<CharacterDetailDialog> dialog = CharacterDetailDialogCreator::createLayer(2, true);
-    dialog->show();
+    dialog->show(*battle_);
     press(dialog.get(), "onSns", CharacterDetailDialog::kShareTwitter);
     advance(0.7f);
     ASSERT_FALSE(dialog->shareRewardPending);

@@ -18,7 +18,7 @@ protected:
         RefPtr<ShareDialog> dialog = ShareDialogCreator::createLayer();
         EXPECT_NE(dialog, nullptr);
         if (!dialog) return nullptr;
-        dialog->show();
+        dialog->show(*battle_);
         return dialog.get();
     }
 };

@@ -159,11 +159,11 @@ TEST_F(BossDialogTest, SuccessPaysADiaOnNextAndTheTutorialFollowsOnStagesTwoAndT
 }
 
 TEST_F(BossDialogTest, EachOwnerReleasesOnlyItsOwnHoldOnTheBattle) {
-    RefPtr<TextBox> box = TextBoxCreator::createLayer("ten_lines", false, TextBox::kPurposeStageStart);
-    box->startText();
+    RefPtr<TextBox> box = TextBoxCreator::createLayer("ten_lines", false, ConversationPurpose::StageStart);
+    box->startText(battle());
     EXPECT_TRUE(mainGame_->isBattlePaused());
     RefPtr<BossSuccessDialog> success = BossSuccessDialogCreator::createLayer();
-    success->show();
+    success->show(battle());
 
     box->hide();
     EXPECT_TRUE(mainGame_->isBattlePaused()) << "the success dialog is still open";
@@ -174,10 +174,10 @@ TEST_F(BossDialogTest, EachOwnerReleasesOnlyItsOwnHoldOnTheBattle) {
 }
 
 TEST_F(BossDialogTest, NoLeavingStepRunsWhileTheBattleSceneIsTornDown) {
-    RefPtr<TextBox> box = TextBoxCreator::createLayer("story_boss", true, TextBox::kPurposeBossBefore);
-    box->startText();
+    RefPtr<TextBox> box = TextBoxCreator::createLayer("story_boss", true, ConversationPurpose::BossBefore);
+    box->startText(battle());
     RefPtr<CommonDialog> message = CommonDialogCreator::createLayer("tutorial_5");
-    message->show();
+    message->show(battle());
     ASSERT_EQ(overlay_->getChildrenCount(), 2u);
     audio_->musicStarts.clear();
     size_t enemies = mainGame_->enemies.size();

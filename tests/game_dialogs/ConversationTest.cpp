@@ -4,8 +4,8 @@
 #include "Dialog/CharacterDetailDialog.h"
 #include "DialogFixture.h"
 #include "Layer/TextBox.h"
-#include "Scene/Ending.h"
 #include "Layer/TopMenu.h"
+#include "Scene/Ending.h"
 #include "common/Sounds.h"
 
 using namespace dialogtest;
@@ -19,17 +19,17 @@ protected:
         FileUtils::getInstance()->setSearchPaths({MT_SOURCE_DIR "/Resources"});
         runBattle();
     }
-    RefPtr<TextBox> open(const std::string& key, bool followUp, int purpose) {
+    RefPtr<TextBox> open(const std::string& key, bool followUp, ConversationPurpose purpose) {
         RefPtr<TextBox> box = TextBoxCreator::createLayer(key, followUp, purpose);
         EXPECT_NE(box, nullptr);
-        if (box) box->startText();
+        if (box) box->startText(battle());
         return box;
     }
     std::string music(const char* name) const { return common::Sounds::getBgmPath(name).asString(); }
 };
 
 TEST_F(ConversationTest, EachSpeakerStandsOnceAndTheListenerIsGrey) {
-    RefPtr<TextBox> box = open("chapter1_boss_before", false, TextBox::kPurposeBossBefore);
+    RefPtr<TextBox> box = open("chapter1_boss_before", false, ConversationPurpose::BossBefore);
     Node* stage = box->getCharaPosition();
     ASSERT_NE(stage->getChildByName("boss1"), nullptr);
     ASSERT_NE(stage->getChildByName("1"), nullptr);
@@ -43,7 +43,7 @@ TEST_F(ConversationTest, EachSpeakerStandsOnceAndTheListenerIsGrey) {
     EXPECT_EQ(stage->getChildByName("boss1")->getColor(), Color3B::GRAY);
     EXPECT_FLOAT_EQ(stage->getChildByName("boss1")->getScale(), 1.5f);
 
-    box = open("tutorial_before", false, TextBox::kPurposeTutorialBefore);
+    box = open("tutorial_before", false, ConversationPurpose::TutorialBefore);
     EXPECT_NE(box->getCharaPosition()->getChildByName("other-chara-elder"), nullptr);
     EXPECT_TRUE(logged("その他のキャラクター"));
 }
@@ -53,7 +53,7 @@ TEST_F(ConversationTest, ClosingRunsThePurposeFollowUpOnTheBattle) {
 
     // Before a chapter boss: the boss comes with its alert and timer.
     size_t enemies = mainGame_->enemies.size();
-    RefPtr<TextBox> box = open("chapter1_boss_before", true, TextBox::kPurposeBossBefore);
+    RefPtr<TextBox> box = open("chapter1_boss_before", true, ConversationPurpose::BossBefore);
     EXPECT_FALSE(top->isBossTimerRunning());
     box->hide();
     EXPECT_GT(mainGame_->enemies.size(), enemies);
@@ -62,7 +62,7 @@ TEST_F(ConversationTest, ClosingRunsThePurposeFollowUpOnTheBattle) {
     top->stopBossTimer();
 
     // After it: the success dialog, which the conversation's own pause must not block.
-    box = open("chapter1_boss_after", true, TextBox::kPurposeBossAfter);
+    box = open("chapter1_boss_after", true, ConversationPurpose::BossAfter);
     box->hide();
     ASSERT_EQ(overlay_->getChildrenCount(), 1u);
     EXPECT_NE(dynamic_cast<BossSuccessDialog*>(overlay_->getChildren().front().get()), nullptr);
@@ -71,14 +71,14 @@ TEST_F(ConversationTest, ClosingRunsThePurposeFollowUpOnTheBattle) {
     EXPECT_FALSE(mainGame_->isBattlePaused());
 
     // Before the final bosses: the last boss music.
-    box = open("chapter10_boss_before", true, TextBox::kPurposeFinalBefore);
+    box = open("chapter10_boss_before", true, ConversationPurpose::FinalBefore);
     box->hide();
     EXPECT_TRUE(top->isBossTimerRunning());
     EXPECT_EQ(audio_->currentMusic(), music("bgm_lastboss"));
     top->stopBossTimer();
 
     // After the last final boss: the ending scene takes over at the next frame.
-    box = open("chapter10_boss_after_3", true, TextBox::kPurposeEnding);
+    box = open("chapter10_boss_after_3", true, ConversationPurpose::Ending);
     box->hide();
     Director::getInstance()->mainLoop(1.0f / 60);
     Scene* running = Director::getInstance()->getRunningScene();
@@ -93,11 +93,11 @@ TEST_F(ConversationTest, AStageStartStoryBringsItsFellowOnlyWhenItIsNotAReplay) 
     ASSERT_NE(fellows, nullptr);
     ASSERT_EQ(fellows->getChildByTag(2), nullptr);
 
-    RefPtr<TextBox> box = open("chapter2_stage_start", false, TextBox::kPurposeStageStart);
+    RefPtr<TextBox> box = open("chapter2_stage_start", false, ConversationPurpose::StageStart);
     box->hide();
     EXPECT_EQ(fellows->getChildByTag(2), nullptr) << "a replay from the story page brings nobody";
 
-    box = open("chapter2_stage_start", true, TextBox::kPurposeStageStart);
+    box = open("chapter2_stage_start", true, ConversationPurpose::StageStart);
     box->hide();
     EXPECT_NE(fellows->getChildByTag(2), nullptr);
     // The newcomer is introduced in its detail dialog.

@@ -8,9 +8,9 @@
 
 #include "Scene/MainGame.h"
 #include "common/DataManager.h"
-#include "engine/scene/Layer.h"
 #include "engine/ui/ControlButton.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/PlainBattle.h"
 
 namespace dialogtest {
 
@@ -26,19 +26,19 @@ protected:
     void TearDown() override {
         printLogOnFailure();
         battle_ = nullptr;
+        plainBattle_ = nullptr;
         overlay_ = nullptr;
         stopWorld();
     }
 
-    // A running scene whose child tag 1 holds the overlay (tag 88) dialogs open on.
+    // A running scene with a battle that has only the overlay dialogs open on.
     void runPlainBattle() {
         scene_ = Scene::create();
-        RefPtr<Layer> battle = Layer::create();
-        RefPtr<Node> overlay = Node::create();
-        battle->addChild(overlay, MainGame::kOverlayZOrder, MainGame::kOverlayTag);
-        scene_->addChild(battle, 0, MainGame::kTag);
-        battle_ = battle;
-        overlay_ = overlay;
+        plainBattle_ = testsupport::PlainBattle::create();
+        scene_->addChild(plainBattle_);
+        battle_ = plainBattle_;
+        overlay_ = plainBattle_->getOverlayLayer();
+        on_ = plainBattle_.get();
         director()->runWithScene(scene_);
         director()->mainLoop(0);
     }
@@ -52,13 +52,19 @@ protected:
         mainGame_ = dynamic_cast<MainGame*>(scene_->getChildByTag(MainGame::kTag));
         ASSERT_NE(mainGame_, nullptr);
         battle_ = mainGame_;
+        on_ = mainGame_;
         overlay_ = mainGame_->getOverlayLayer();
         ASSERT_NE(overlay_, nullptr);
     }
 
+    // The battle dialogs are shown on.
+    Battle& battle() { return *on_; }
+
     RefPtr<Node> battle_;
+    RefPtr<testsupport::PlainBattle> plainBattle_;
     RefPtr<Node> overlay_;
     MainGame* mainGame_ = nullptr;
+    Battle* on_ = nullptr;
 };
 
 }  // namespace dialogtest

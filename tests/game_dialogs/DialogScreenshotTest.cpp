@@ -43,13 +43,13 @@ TEST_F(DialogScreenshotTest, BossResults) {
 }
 
 TEST_F(DialogScreenshotTest, MessageAndHowTo) {
-    CommonDialogCreator::show("coin_get", common::CommFunc::numberFormatMeisu(12345ULL, "コイン"));
+    CommonDialogCreator::show(battle(), "coin_get", common::CommFunc::numberFormatMeisu(12345ULL, "コイン"));
     advance(0.7f);
     shoot("common_dialog.png");
     overlay_->removeAllChildren();
 
     RefPtr<HowToDialog> howTo = HowToDialogCreator::createLayer();
-    howTo->show();
+    howTo->show(battle());
     howTo->setPage(HowToDialog::kNext);
     advance(0.7f);
     shoot("howto_dialog.png");
@@ -57,16 +57,16 @@ TEST_F(DialogScreenshotTest, MessageAndHowTo) {
 
 TEST_F(DialogScreenshotTest, Conversations) {
     RefPtr<TextBox> box =
-        TextBoxCreator::createLayer("tutorial_before", false, TextBox::kPurposeTutorialBefore);
-    box->startText();
+        TextBoxCreator::createLayer("tutorial_before", false, ConversationPurpose::TutorialBefore);
+    box->startText(battle());
     advance(0.6f);
     ASSERT_FALSE(box->fullyShown);
     shoot("text_box_mid_line.png");
     box->hide();
 
     // A boss speaking, then listening in grey while the hero answers.
-    box = TextBoxCreator::createLayer("chapter1_boss_before", false, TextBox::kPurposeBossBefore);
-    box->startText();
+    box = TextBoxCreator::createLayer("chapter1_boss_before", false, ConversationPurpose::BossBefore);
+    box->startText(battle());
     box->onSkip(nullptr);
     advance(0.7f);
     shoot("text_box_listener.png");

@@ -20,7 +20,7 @@ protected:
     RefPtr<CommonDialog> showMessage(const std::string& key, const std::string& argument = "") {
         RefPtr<CommonDialog> dialog = CommonDialogCreator::createLayer(key, argument);
         EXPECT_NE(dialog, nullptr);
-        if (dialog) dialog->show();
+        if (dialog) dialog->show(battle());
         return dialog;
     }
     // A listener where the battle's own tap listener sits: below the dialogs' backdrop.
@@ -155,9 +155,9 @@ TEST_F(ModalDialogTest, ClosingATutorialMessageOpensTheNextOneOnlyForItsKey) {
 }
 
 TEST_F(ModalDialogTest, ShowWithoutABattleOverlayLogsAndDoesNothing) {
-    overlay_->removeFromParent();
+    plainBattle_->dropOverlay();
     RefPtr<CommonDialog> dialog = CommonDialogCreator::createLayer("dia_shortage");
-    dialog->show();
+    dialog->show(battle());
     EXPECT_EQ(dialog->getParent(), nullptr);
     EXPECT_TRUE(logged("no battle overlay"));
     dialog->hide();  // closing what never opened is harmless
@@ -171,7 +171,7 @@ protected:
         ModalDialogTest::SetUp();
         dialog = HowToDialogCreator::createLayer();
         ASSERT_NE(dialog, nullptr);
-        dialog->show();
+        dialog->show(battle());
     }
     int visiblePage() const {
         int shown = 0;

@@ -19,10 +19,10 @@ protected:
         runPlainBattle();
     }
     RefPtr<TextBox> open(const std::string& key, bool followUp = false,
-                         int purpose = TextBox::kPurposeTutorialAfter) {
+                         ConversationPurpose purpose = ConversationPurpose::TutorialAfter) {
         RefPtr<TextBox> box = TextBoxCreator::createLayer(key, followUp, purpose);
         EXPECT_NE(box, nullptr);
-        if (box) box->startText();
+        if (box) box->startText(battle());
         return box;
     }
     static size_t visibleLetters(TextBox& box) {
@@ -197,13 +197,11 @@ TEST_F(TextBoxTest, ALongSpeakerNameStaysOnItsPlate) {
 }
 
 TEST_F(TextBoxTest, AMissingConversationLogsAndClosesAtOnce) {
-    RefPtr<TextBox> box = open("no_such_conversation", true, TextBox::kPurposeTutorialBefore);
+    RefPtr<TextBox> box = open("no_such_conversation", true, ConversationPurpose::TutorialBefore);
     EXPECT_EQ(box->getParent(), nullptr);
     EXPECT_TRUE(logged("no_such_conversation"));
-    ASSERT_EQ(overlay_->getChildrenCount(), 1u) << "the battle goes on with what the box would have started";
-    auto* next = dynamic_cast<CommonDialog*>(overlay_->getChildren().front().get());
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->textKey, "tutorial_1");
+    EXPECT_EQ(plainBattle_->followUps, std::vector{ConversationPurpose::TutorialBefore})
+        << "the battle goes on with what the box would have started";
 }
 
 TEST_F(TextBoxTest, OpeningRecordsTheStoryAndSilencesTheMusicUntilItCloses) {
@@ -225,15 +223,14 @@ TEST_F(TextBoxTest, OpeningRecordsTheStoryAndSilencesTheMusicUntilItCloses) {
 }
 
 TEST_F(TextBoxTest, HidingTwiceRunsTheFollowUpOnce) {
-    RefPtr<TextBox> box = open("tutorial_before", false, TextBox::kPurposeTutorialBefore);
+    RefPtr<TextBox> box = open("tutorial_before", false, ConversationPurpose::TutorialBefore);
     box->hide();
-    EXPECT_EQ(overlay_->getChildrenCount(), 0u) << "no follow-up when it is off";
+    EXPECT_TRUE(plainBattle_->followUps.empty()) << "no follow-up when it is off";
 
-    box = open("tutorial_before", true, TextBox::kPurposeTutorialBefore);
+    box = open("tutorial_before", true, ConversationPurpose::TutorialBefore);
     box->hide();
     box->hide();
-    ASSERT_EQ(overlay_->getChildrenCount(), 1u);
-    EXPECT_EQ(dynamic_cast<CommonDialog*>(overlay_->getChildren().front().get())->textKey, "tutorial_1");
+    EXPECT_EQ(plainBattle_->followUps, std::vector{ConversationPurpose::TutorialBefore});
 }
 
 TEST_F(TextBoxTest, CharacterIdsAreNumbersOnlyWhenTheWholeTextIsAnInteger) {

@@ -22,7 +22,7 @@ protected:
     void closeMessage(const char* key) {
         RefPtr<CommonDialog> dialog = CommonDialogCreator::createLayer(key);
         ASSERT_NE(dialog, nullptr);
-        dialog->show();
+        dialog->show(battle());
         advance(0.7f);
         press(dialog, "onClose");
         ASSERT_EQ(dialog->getParent(), nullptr);

@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(StoryPageTest, NewGameShowsEveryEpisodeLockedButTheOpening) {
-    const engine::ValueVector& episodes = game_->storyInfos;
+    const engine::ValueVector& episodes = game_->getRules().storyInfos;
     ScrollView* scroll = pageScroll(kStoryTab);
     ASSERT_NE(scroll, nullptr);
     ASSERT_GT(episodes.size(), 2u);
@@ -61,7 +61,7 @@ TEST_F(StoryPageTest, NewGameShowsEveryEpisodeLockedButTheOpening) {
     EXPECT_EQ(scroll->getChildrenCount(), episodes.size());
 
     for (int i = 0; i < static_cast<int>(episodes.size()); ++i) {
-        const engine::ValueMap row = game_->getStoryInfo(i);
+        const engine::ValueMap row = game_->getRules().getStoryInfo(i);
         const std::string key = row.at("key").asString();
         Button* button = storyRow(key);
         ASSERT_NE(button, nullptr) << key;
@@ -83,12 +83,12 @@ TEST_F(StoryPageTest, NewGameShowsEveryEpisodeLockedButTheOpening) {
 
 TEST_F(StoryPageTest, SeeingAConversationUnlocksItsRowWhileItIsOnScreen) {
     RefPtr<TextBox> box =
-        TextBoxCreator::createLayer("chapter1_boss_before", false, TextBox::kPurposeBossBefore);
+        TextBoxCreator::createLayer("chapter1_boss_before", false, ConversationPurpose::BossBefore);
     ASSERT_NE(box, nullptr);
-    box->startText();
+    box->startText(*game_);
     ASSERT_NE(box->getParent(), nullptr);
     EXPECT_EQ(enabledRows(), (std::vector<std::string>{"opening", "chapter1_boss_before"}));
-    const engine::ValueMap row = game_->getStoryInfo(storyRow("chapter1_boss_before")->getTag());
+    const engine::ValueMap row = game_->getRules().getStoryInfo(storyRow("chapter1_boss_before")->getTag());
     EXPECT_EQ(labelText(storyRow("chapter1_boss_before"), "name"), row.at("name").asString());
     EXPECT_EQ(labelText(storyRow("chapter1_boss_before"), "title"), row.at("title").asString());
     box->hide();
@@ -115,14 +115,14 @@ TEST_F(StoryPageTest, EachLogUnlocksItsOwnRowAndTheLastConversationTheEnding) {
         EXPECT_EQ(enabledRows(), c.enabled) << c.seen;
     }
     EXPECT_EQ(labelText(storyRow("ending"), "name"),
-              game_->getStoryInfo(storyRow("ending")->getTag()).at("name").asString());
+              game_->getRules().getStoryInfo(storyRow("ending")->getTag()).at("name").asString());
 }
 
 TEST_F(StoryPageTest, BeatingAChapterBossUnlocksTheNextChapterBeforeItIsTold) {
     // Stage 5 with nine kills: the chapter boss is due.
     while (data().getStage() < 5) data().nextStage();
     for (int i = 0; i < 9; ++i) data().addStageEnemyKill();
-    game_->criticalRate = 0;
+    game_->getRules().criticalRate = 0;
     game_->removeEnemies();
     game_->appearanceBoss();
     ASSERT_NE(openBox(), nullptr);

@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(QuestPageTest, RowsShowTheirFirstStep) {
-    ASSERT_EQ(game_->questInfos.size(), 7u);
+    ASSERT_EQ(game_->getRules().questInfos.size(), 7u);
     EXPECT_GE(pageList(3)->getInnerContainerSize().height, 800);
     EXPECT_EQ(rowDescription(3, kKillQuest), "ギアノイドを10体たおそう！");
     EXPECT_EQ(reward(kKillQuest), "×1");

@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(ShopPageTest, RowsListEveryItemWithItsTextAndPrice) {
-    ASSERT_EQ(game_->itemInfos.size(), 5u);
+    ASSERT_EQ(game_->getRules().itemInfos.size(), 5u);
     ScrollView* list = pageList(2);
     ASSERT_NE(list, nullptr);
     EXPECT_GE(list->getInnerContainerSize().height, 600);
@@ -86,7 +86,7 @@ TEST_F(ShopPageTest, LastingItemOffersItsNextLevelUntilTheTopIsOwned) {
         Button* button = row(kCriticalUp);
         EXPECT_EQ(rowDescription(2, kCriticalUp), c.description) << c.owned;
         EXPECT_EQ(buttonText(button, "needDiaLabel"), c.price) << c.owned;
-        EXPECT_EQ(game_->getItemNeedDia(kCriticalUp), c.needDia) << c.owned;
+        EXPECT_EQ(game_->getRules().getItemNeedDia(kCriticalUp), c.needDia) << c.owned;
         EXPECT_EQ(button->isEnabled(), !c.soldOut) << c.owned;
         EXPECT_EQ(buttonText(button, "diaUseLabel"), c.soldOut ? "購入済みです" : "ダイヤを使う") << c.owned;
         EXPECT_TRUE(showsFrame(button, c.soldOut ? "button/bottan.png" : "button/bottan_on.png")) << c.owned;
@@ -98,7 +98,7 @@ TEST_F(ShopPageTest, TooFewDiaChangesNothing) {
     data().writeInt("skill_recovery_1", static_cast<int>(kNow));
     const auto coins = data().getCoin();
     for (int id = kCriticalTime; id <= kDowsing; ++id) {
-        const int price = game_->getItemNeedDia(id);
+        const int price = game_->getRules().getItemNeedDia(id);
         setDia(price - 1);
         ShopUseDialog* dialog = openShopDialog(id);
         ASSERT_NE(dialog, nullptr) << id;
@@ -109,7 +109,7 @@ TEST_F(ShopPageTest, TooFewDiaChangesNothing) {
         EXPECT_EQ(dia(), price - 1) << id;
     }
     advance(0.1f);
-    EXPECT_FALSE(game_->allCritical);
+    EXPECT_FALSE(game_->getRules().allCritical);
     EXPECT_EQ(data().getCoin(), coins);
     EXPECT_EQ(data().readInt("skill_recovery_1", 0), static_cast<int>(kNow));
     EXPECT_EQ(data().getShopItemStatus("criticalHitProbabilityUp"), 0);
@@ -131,11 +131,11 @@ TEST_F(ShopPageTest, EachConsumableTakesEffectOnceAndEnds) {
     const Case cases[] = {
         {kCriticalTime, "クリティカルタイム", [] {},
          [this] {
-             EXPECT_TRUE(game_->allCritical);
-             EXPECT_FLOAT_EQ(game_->getCriticalProbability(), 100);
+             EXPECT_TRUE(game_->getRules().allCritical);
+             EXPECT_FLOAT_EQ(game_->getRules().getCriticalProbability(), 100);
          },
          [this] {
-             EXPECT_FALSE(game_->allCritical);
+             EXPECT_FALSE(game_->getRules().allCritical);
              EXPECT_TRUE(logged("クリティカルおわり"));
          }},
         {kCoinBag, "コインぶくろ", [] { data().setPower(1, 12.5); },
@@ -148,7 +148,7 @@ TEST_F(ShopPageTest, EachConsumableTakesEffectOnceAndEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.prepare();
-        setDia(game_->getItemNeedDia(c.id));  // exactly the price
+        setDia(game_->getRules().getItemNeedDia(c.id));  // exactly the price
         buy(c.id);
         EXPECT_EQ(dia(), 0);
         EXPECT_EQ(top().getDiaLabel()->getString(), "0個");
@@ -167,20 +167,20 @@ TEST_F(ShopPageTest, EachCriticalSpellEndsOnItsOwnDelay) {
     buy(kCriticalTime);
     advance(5);
     buy(kCriticalTime);
-    EXPECT_TRUE(game_->allCritical);
+    EXPECT_TRUE(game_->getRules().allCritical);
     advance(9.9f);
-    EXPECT_TRUE(game_->allCritical);
+    EXPECT_TRUE(game_->getRules().allCritical);
     advance(0.2f);
-    EXPECT_FALSE(game_->allCritical) << "the first spell's end clears the flag at 15 seconds";
+    EXPECT_FALSE(game_->getRules().allCritical) << "the first spell's end clears the flag at 15 seconds";
     advance(5);
-    EXPECT_FALSE(game_->allCritical);
+    EXPECT_FALSE(game_->getRules().allCritical);
     EXPECT_EQ(dia(), 94);
 }
 
 TEST_F(ShopPageTest, LevelsAreBoughtByTouchAndRaiseTheBattleRules) {
     EXPECT_EQ(under().getCriticalBonus(), 0);
     EXPECT_EQ(under().getCoinBonus(), "0%");
-    const float baseProbability = game_->getCriticalProbability();
+    const float baseProbability = game_->getRules().getCriticalProbability();
     setDia(100);
 
     // The player opens the shop tab, taps the row's button, then yes.
@@ -201,8 +201,9 @@ TEST_F(ShopPageTest, LevelsAreBoughtByTouchAndRaiseTheBattleRules) {
     EXPECT_EQ(dia(), 95);
     EXPECT_EQ(data().getShopItemStatus("criticalHitProbabilityUp"), 1);
     EXPECT_EQ(under().getCriticalBonus(), 3);
-    EXPECT_FLOAT_EQ(game_->getCriticalProbability(), 3.0f * static_cast<float>(game_->criticalRate));
-    EXPECT_NE(game_->getCriticalProbability(), baseProbability);
+    EXPECT_FLOAT_EQ(game_->getRules().getCriticalProbability(),
+                    3.0f * static_cast<float>(game_->getRules().criticalRate));
+    EXPECT_NE(game_->getRules().getCriticalProbability(), baseProbability);
     EXPECT_EQ(buttonText(row(kCriticalUp), "needDiaLabel"), "×10");
     EXPECT_EQ(rowDescription(2, kCriticalUp), "クリティカル率がずっと5%に！");
 

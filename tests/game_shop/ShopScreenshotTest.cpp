@@ -41,7 +41,7 @@ TEST_F(ShopScreenshotTest, QuestPageAndReward) {
     // The skill quest's first reward taken.
     RefPtr<QuestDialog> dialog = QuestDialogCreator::createLayer(3);
     ASSERT_NE(dialog, nullptr);
-    dialog->show();
+    dialog->show(*game_);
     frames(1);
     dialog->onYes(nullptr);
     shoot("under_menu_quest.png");

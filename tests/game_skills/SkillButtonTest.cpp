@@ -85,7 +85,7 @@ TEST_F(SkillButtonTest, EffectEndsAtTheTickAfterZeroIsShown) {
     };
     for (const Case c : {Case{5, 51, "0.0"}, Case{1, 10, "0.1"}, Case{0, 1, "0.0"}, Case{-3, 1, "0.0"}}) {
         SCOPED_TRACE(c.duration);
-        ValueMap row = game_->getCharaInfo(2);
+        ValueMap row = game_->getRules().getCharaInfo(2);
         ValueMap evolution = {
             {"evoNo", Value(1)}, {"skillParam", Value(10)}, {"skillEffectDuration", Value(c.duration)}};
         row["evolutions"] = Value(ValueVector{Value(evolution)});
@@ -122,7 +122,7 @@ TEST_F(SkillButtonTest, CutInSlidesInPulsesAndRemovesItself) {
     tapNode(skillButton(1));
     SkillLayer* layer = cutIn();
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->getPictureFile(), game_->getCharaInfo(1).at("skillLayerImgPath").asString());
+    EXPECT_EQ(layer->getPictureFile(), game_->getRules().getCharaInfo(1).at("skillLayerImgPath").asString());
     Sprite* picture = layer->getPicture();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->getAnchorPoint(), Vec2(0.5f, 1.0f));

@@ -35,22 +35,26 @@ TEST_F(SkillEffectTest, EachLastingSkillChangesTheBattleUntilItsTimeIsUp) {
     };
     const Case cases[] = {
         {2, "fellows hit twice as hard, in red",
-         [&](MainGame& g) { return g.fellowPowerRate == 2.0 && fellowsAre(Color3B::RED); },
-         [&](MainGame& g) { return g.fellowPowerRate == 1.0 && fellowsAre(Color3B::WHITE); }},
+         [&](MainGame& g) { return g.getRules().fellowPowerRate == 2.0 && fellowsAre(Color3B::RED); },
+         [&](MainGame& g) { return g.getRules().fellowPowerRate == 1.0 && fellowsAre(Color3B::WHITE); }},
         {3, "fellows attack twice as often, in red", [&](MainGame&) { return fellowsAre(Color3B::RED); },
          [&](MainGame&) { return fellowsAre(Color3B::WHITE); }},
         {5, "the hero hits twice as hard, in red",
-         [](MainGame& g) { return g.heroDamageRate == 2.0 && g.getHero()->getColor() == Color3B::RED; },
-         [](MainGame& g) { return g.heroDamageRate == 1.0 && g.getHero()->getColor() == Color3B::WHITE; }},
+         [](MainGame& g) {
+             return g.getRules().heroDamageRate == 2.0 && g.getHero()->getColor() == Color3B::RED;
+         },
+         [](MainGame& g) {
+             return g.getRules().heroDamageRate == 1.0 && g.getHero()->getColor() == Color3B::WHITE;
+         }},
         {6, "taps earn coins, the running total shown",
          [](MainGame& g) { return g.tapCoinEnabled && g.getTopMenu()->getSkillCoinLabel()->isVisible(); },
          [](MainGame& g) { return !g.tapCoinEnabled && !g.getTopMenu()->getSkillCoinLabel()->isVisible(); }},
-        {7, "criticals five times as likely", [](MainGame& g) { return g.criticalRate == 5.0; },
-         [](MainGame& g) { return g.criticalRate == 1.0; }},
+        {7, "criticals five times as likely", [](MainGame& g) { return g.getRules().criticalRate == 5.0; },
+         [](MainGame& g) { return g.getRules().criticalRate == 1.0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.id == 7) game_->criticalRate = 1.0;
+        if (c.id == 7) game_->getRules().criticalRate = 1.0;
         ASSERT_TRUE(skill(c.id)->isReady());
         EXPECT_TRUE(c.idle(*game_)) << "before";
         tapNode(skillButton(c.id));
@@ -66,7 +70,7 @@ TEST_F(SkillEffectTest, EachLastingSkillChangesTheBattleUntilItsTimeIsUp) {
         EXPECT_FALSE(effectLine()->isVisible());
         EXPECT_EQ(data().getSkillCount(c.id), 1);
         recoverAll();
-        if (c.id != 7) game_->criticalRate = 0;
+        if (c.id != 7) game_->getRules().criticalRate = 0;
     }
     EXPECT_EQ(data().getTotalSkillCount(), 5);
 }
@@ -78,8 +82,8 @@ TEST_F(SkillEffectTest, OneHitSkillsStrikeOnceThroughTheSpecialLabel) {
         double expected;
     };
     data().setPower(1, 50);
-    data().setEnemyHp(1000);     // the maximum HP of the group on the field
-    game_->fellowPowerRate = 0;  // only the skills' hits count
+    data().setEnemyHp(1000);                // the maximum HP of the group on the field
+    game_->getRules().fellowPowerRate = 0;  // only the skills' hits count
     const Case cases[] = {
         {1, "the hero's power times the parameter (20)", 50 * 20},
         {4, "the parameter's share (5 %) of the enemy's maximum HP", 1000 * 5 / 100.0},
@@ -192,7 +196,7 @@ TEST_F(SkillEffectTest, FellowsStayRedUntilBothFellowSkillsEnd) {
 
 TEST_F(SkillEffectTest, TapCoinSkillPaysItsRunningTotalAtTheEnd) {
     tapNode(skillButton(6));
-    const unsigned long long perTap = game_->getCoinFromEnemy() / 100;
+    const unsigned long long perTap = game_->getRules().getCoinFromEnemy() / 100;
     ASSERT_GT(perTap, 0u);
     for (int i = 0; i < 5; ++i) {
         tapField();
@@ -217,8 +221,8 @@ TEST_F(SkillEffectTest, LineStaysWhileAnySkillRuns) {
     EXPECT_EQ(game_->activeSkillCount, 2);
     advance(duration(2) - 0.5f);
     EXPECT_EQ(game_->activeSkillCount, 1);
-    EXPECT_EQ(game_->fellowPowerRate, 1.0);
-    EXPECT_EQ(game_->criticalRate, 5.0);
+    EXPECT_EQ(game_->getRules().fellowPowerRate, 1.0);
+    EXPECT_EQ(game_->getRules().criticalRate, 5.0);
     EXPECT_TRUE(effectLine()->isVisible());
     EXPECT_GT(effectLine()->getNumberOfRunningActions(), 0u) << "still pulsing";
     advance(duration(7) - duration(2) + 1.0f);

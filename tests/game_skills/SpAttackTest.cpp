@@ -36,7 +36,7 @@ TEST_F(SpAttackTest, GaugeFillsWithKillsAndTheStrikeFiresOnce) {
 
     data().setPower(1, 100);
     steadyEnemy();
-    game_->fellowPowerRate = 0;  // only the strike counts
+    game_->getRules().fellowPowerRate = 0;  // only the strike counts
     tapNode(&button());
     EXPECT_DOUBLE_EQ(damageTaken(), 100.0 * 20 * 3) << "the hero's power x 20 for each of three";
     EXPECT_FALSE(button().isVisible());

@@ -26,7 +26,7 @@ TEST_F(StrengthScreenshotTest, RowsInEveryState) {
     data().setPower(2, 4321);
     data().setLevel(3, 12);
     data().setPower(3, 2500000);
-    data().writeText(MainGame::powerUpNeedCoinKey(3, 12), "987654321012");  // beyond the purse
+    data().writeText(common::BattleRules::powerUpNeedCoinKey(3, 12), "987654321012");  // beyond the purse
     data().setEvolutionNo(4, 5);
     data().setLevel(4, 1000);  // nothing left to buy
     runBattle();

@@ -28,7 +28,7 @@ protected:
         openPage();
     }
     void cachePrice(int id, int level, unsigned long long price) {
-        data().writeText(MainGame::powerUpNeedCoinKey(id, level), std::to_string(price));
+        data().writeText(common::BattleRules::powerUpNeedCoinKey(id, level), std::to_string(price));
     }
     bool showsFrame(Button* button, const std::string& frame) {
         return button->getNormalRenderer()->isFrameDisplayed(
@@ -89,7 +89,7 @@ TEST_F(StrengthTest, ButtonOffersWhatTheCoinsAfford) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coins);
         data().setCoin(c.coins);
-        data().writeText(MainGame::powerUpNeedCoinKey(1, 1),
+        data().writeText(common::BattleRules::powerUpNeedCoinKey(1, 1),
                          c.cachedPrice ? std::to_string(c.cachedPrice) : "0");
         under().setStrengthBtn();
         EXPECT_EQ(strengthBtn(1)->isEnabled(), c.affordable);
