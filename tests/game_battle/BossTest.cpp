@@ -1,5 +1,6 @@
 // Boss fights: the 30-second timer and its time-out, the pause that freezes it, the boss that
 // falls as the time runs out, one result per fight, the chapter bosses and the final three.
+#include <functional>
 #include <typeinfo>
 
 #include "BattleFixture.h"
@@ -38,6 +39,25 @@ protected:
     void callMiniBoss() {
         game_->removeEnemies();
         game_->appearanceBoss();
+    }
+    // Closes the conversation on the overlay, as the player's skip and last tap do.
+    void closeConversation() {
+        TextBox* box = open<TextBox>();
+        ASSERT_NE(box, nullptr);
+        box->hide();
+        advance(1);
+    }
+    // Stage 50 played to the third final boss: its story, the first two beaten, each story read.
+    void reachTheLastFinalBoss() {
+        ASSERT_NO_FATAL_FAILURE(runOnStage(50));
+        top().onRevenge(nullptr);
+        ASSERT_NO_FATAL_FAILURE(closeConversation());
+        for (int beaten = 0; beaten < 2; ++beaten) {
+            kill();
+            advance(0.75f);
+            ASSERT_NO_FATAL_FAILURE(closeConversation());
+        }
+        ASSERT_EQ(bossId(0), "bossLastEvol");
     }
     std::string bossId(size_t i) const {
         const engine::ValueMap& row = game_->enemies.at(i)->getCharaInfo();
@@ -205,6 +225,53 @@ TEST_F(BossTest, FinalBossesComeInThreeAndTheLastEndsTheChapter) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->purpose, ConversationPurpose::Ending);
     EXPECT_EQ(box->conversationKey, "chapter10_boss_after_3");
+}
+
+TEST_F(BossTest, LeavingTheLastFinalBossBringsBackTheChapterEitherWayOut) {
+    struct WayOut {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const WayOut ways[] = {
+        {"the HUD's escape button", [this] { tapNode(top().getEscape()); }},
+        {"the failure dialog's escape",
+         [this] {
+             advance(30.05f);
+             BossFailureDialog* dialog = open<BossFailureDialog>();
+             ASSERT_NE(dialog, nullptr);
+             advance(0.7f);
+             press(dialog, "onEscape");
+         }},
+    };
+    for (const WayOut& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (&way != ways) {
+            TearDown();
+            SetUp();
+        }
+        ASSERT_NO_FATAL_FAILURE(reachTheLastFinalBoss());
+        ASSERT_NE(game_->getBgImage()->getTexture()->getPath().find("stage08.png"), std::string::npos);
+        ASSERT_TRUE(top().getEscape()->isVisible());
+
+        ASSERT_NO_FATAL_FAILURE(way.leave());
+        EXPECT_NE(game_->getBgImage()->getTexture()->getPath().find("stage10.png"), std::string::npos)
+            << "the chapter's own background";
+        EXPECT_FALSE(top().getEscape()->isVisible());
+        EXPECT_TRUE(top().getRevenge()->isVisible());
+        EXPECT_FALSE(top().isBossTimerRunning());
+        EXPECT_FALSE(top().getBossHpFrame()->isVisible());
+        EXPECT_FALSE(game_->bossAppearance);
+        EXPECT_EQ(game_->lastBossIndex, 0);
+        ASSERT_FALSE(game_->enemies.empty());
+        EXPECT_NE(bossId(0), "bossLastEvol");
+        EXPECT_EQ(audio_->currentMusic(), "sounds/bgm_game.mp3");
+        EXPECT_EQ(game_->getOverlayLayer()->getChildrenCount(), 0u);
+
+        // Revenge starts the three again from the first.
+        top().onRevenge(nullptr);
+        ASSERT_NO_FATAL_FAILURE(closeConversation());
+        EXPECT_EQ(bossId(0), "nyaki_evo");
+    }
 }
 
 TEST_F(BossTest, ChapterBossStoryComesFirstAndItsDefeatTellsTheNextChapter) {

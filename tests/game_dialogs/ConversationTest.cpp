@@ -1,11 +1,15 @@
 // Conversations of the shipped story on the real battle: who stands on the box's stage, and what
 // the battle does when a conversation closes, purpose by purpose.
+#include <functional>
+
 #include "Dialog/BossSuccessDialog.h"
 #include "Dialog/CharacterDetailDialog.h"
+#include "Dialog/CommonDialog.h"
 #include "DialogFixture.h"
 #include "Layer/TextBox.h"
 #include "Layer/TopMenu.h"
 #include "Scene/Ending.h"
+#include "character/EnemyCharacter.h"
 #include "common/Sounds.h"
 
 using namespace dialogtest;
@@ -26,6 +30,11 @@ protected:
         return box;
     }
     std::string music(const char* name) const { return common::Sounds::getBgmPath(name).asString(); }
+    template <class T>
+    T* topDialog() const {
+        return overlay_->getChildren().empty() ? nullptr
+                                               : dynamic_cast<T*>(overlay_->getChildren().back().get());
+    }
 };
 
 TEST_F(ConversationTest, EachSpeakerStandsOnceAndTheListenerIsGrey) {
@@ -105,6 +114,86 @@ TEST_F(ConversationTest, AStageStartStoryBringsItsFellowOnlyWhenItIsNotAReplay) 
     auto* detail = dynamic_cast<CharacterDetailDialog*>(overlay_->getChildren().front().get());
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->charaId, 2);
+}
+
+TEST_F(ConversationTest, EachPurposeFollowsUpAlikeWhetherItsTextWasReadOrIsMissing) {
+    TopMenu* top = nullptr;
+    auto expectBoss = [&](const char* musicName) {
+        ASSERT_FALSE(mainGame_->enemies.empty());
+        EXPECT_EQ(mainGame_->enemies.back()->getCharaInfo().at("id").asString(), "boss1");
+        EXPECT_TRUE(top->isBossTimerRunning());
+        EXPECT_EQ(audio_->currentMusic(), music(musicName));
+    };
+    struct Case {
+        ConversationPurpose purpose;
+        const char* key;
+        int stage;
+        std::function<void()> expect;
+    };
+    const Case cases[] = {
+        {ConversationPurpose::StageStart, "chapter2_stage_start", 6,
+         [&] {
+             EXPECT_NE(mainGame_->getFellowsNode()->getChildByTag(2), nullptr) << "the newcomer joins";
+             auto* detail = topDialog<CharacterDetailDialog>();
+             ASSERT_NE(detail, nullptr) << "and is introduced";
+             EXPECT_EQ(detail->charaId, 2);
+             EXPECT_TRUE(mainGame_->isBattlePaused());
+         }},
+        {ConversationPurpose::BossBefore, "chapter1_boss_before", 5, [&] { expectBoss("bgm_boss"); }},
+        {ConversationPurpose::BossAfter, "chapter1_boss_after", 6,
+         [&] { EXPECT_NE(topDialog<BossSuccessDialog>(), nullptr); }},
+        {ConversationPurpose::FinalBefore, "chapter10_boss_before", 1, [&] { expectBoss("bgm_lastboss"); }},
+        {ConversationPurpose::FinalAfter1, "chapter10_boss_after_1", 1, [&] { expectBoss("bgm_lastboss"); }},
+        {ConversationPurpose::FinalAfter2, "chapter10_boss_after_2", 1, [&] { expectBoss("bgm_lastboss"); }},
+        {ConversationPurpose::Ending, "chapter10_boss_after_3", 1,
+         [&] {
+             Director::getInstance()->mainLoop(kFrame);
+             Scene* running = Director::getInstance()->getRunningScene();
+             ASSERT_NE(running, nullptr);
+             EXPECT_NE(dynamic_cast<Ending*>(running->getChildByTag(Ending::kTag)), nullptr);
+         }},
+        {ConversationPurpose::TutorialBefore, "tutorial_before", 1,
+         [&] {
+             auto* message = topDialog<CommonDialog>();
+             ASSERT_NE(message, nullptr);
+             EXPECT_EQ(message->textKey, "tutorial_1");
+         }},
+        {ConversationPurpose::TutorialAfter, "tutorial_after", 1,
+         [&] {
+             EXPECT_EQ(overlay_->getChildrenCount(), 0u);
+             EXPECT_FALSE(top->isBossTimerRunning());
+             EXPECT_FALSE(mainGame_->isBattlePaused());
+         }},
+    };
+    enum class Way { Read, NoStoryEntry, NoText };
+    bool first = true;
+    for (const Case& c : cases) {
+        for (Way way : {Way::Read, Way::NoStoryEntry, Way::NoText}) {
+            SCOPED_TRACE(std::string(c.key) + (way == Way::Read           ? ", read to its end"
+                                               : way == Way::NoStoryEntry ? ", no story entry"
+                                                                          : ", no text"));
+            if (!first) {
+                TearDown();
+                SetUp();
+            }
+            first = false;
+            while (common::DataManager::getInstance()->getStage() < c.stage)
+                common::DataManager::getInstance()->nextStage();
+            top = mainGame_->getTopMenu();
+            const char* key = way == Way::Read           ? c.key
+                              : way == Way::NoStoryEntry ? ""
+                                                         : "no_such_conversation";
+            mainGame_->openConversation(key, c.purpose);
+            if (way == Way::Read) {
+                auto* box = topDialog<TextBox>();
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->conversationKey, c.key);
+                box->hide();
+            }
+            ASSERT_EQ(topDialog<TextBox>(), nullptr) << "the conversation has closed";
+            c.expect();
+        }
+    }
 }
 
 }  // namespace
