@@ -2,6 +2,7 @@
 // inside a DataManager::Transaction the flush waits for the end of the player's action.
 #include "common/DataManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -384,7 +385,8 @@ int64_t DataManager::getEnemyKillTime() {
     return readStamp("enemy_kill_time", CommFunc::getNowTime());
 }
 void DataManager::setEnemyKillTime() {
-    writeStamp("enemy_kill_time", CommFunc::getNowTime());
+    // A clock set back keeps the later stamp: set forward again, it must not pay for time that never passed.
+    writeStamp("enemy_kill_time", std::max(getEnemyKillTime(), CommFunc::getNowTime()));
 }
 
 // ---- quests and story ----------------------------------------------------------------------------

@@ -97,6 +97,7 @@ public:
     int64_t getSnsShareLastTime();
     void setSnsShareLastTime();
     int64_t getEnemyKillTime();  // the current time when never written
+    // Now, or the stored time when the clock was set back past it.
     void setEnemyKillTime();
 
     // ---- quests and story ---------------------------------------------------------------------

@@ -233,6 +233,7 @@ TEST_F(RulesTest, FellowsEarnWhileAwayForAtMostSixHours) {
         {"one kill pays nothing", 1, 31, 0, false},
     };
     for (const auto& c : cases) {
+        store().remove("enemy_kill_time");  // the last kill was c.away ago, whatever came before
         director()->getWallClock().setFixed(kNow - c.away);
         data().setEnemyKillTime();
         director()->getWallClock().setFixed(kNow);
@@ -240,6 +241,25 @@ TEST_F(RulesTest, FellowsEarnWhileAwayForAtMostSixHours) {
         const auto income = rules.getFellowIncome({2});
         EXPECT_EQ(income.coins, c.coins) << c.what;
         EXPECT_EQ(income.showCoinGetDialog, c.dialog) << c.what;
+    }
+}
+
+TEST_F(RulesTest, IncomeOfExactlyOneKillPaysItsTenth) {
+    // Stage 10: 1,191 HP a group, 34 coins a kill.
+    for (int i = 1; i < 10; ++i) data().nextStage();
+    struct Case {
+        double power;
+        unsigned long long kills, coins;
+    } const cases[] = {{1190, 0, 0}, {1191, 1, 3}, {2382, 2, 6}};
+    for (const auto& c : cases) {
+        store().remove("enemy_kill_time");
+        director()->getWallClock().setFixed(kNow - 1);
+        data().setEnemyKillTime();
+        director()->getWallClock().setFixed(kNow);
+        data().setPower(2, c.power);
+        const auto income = rules.getFellowIncome({2});
+        EXPECT_EQ(income.kills, c.kills) << c.power;
+        EXPECT_EQ(income.coins, c.coins) << c.power;
     }
 }
 
@@ -270,9 +290,11 @@ TEST_F(RulesTest, SettlingTheIncomeRestartsThePeriod) {
     EXPECT_EQ(data().getEnemyKillTime(), kNow);
     EXPECT_EQ(rules.settleFellowIncome({2}).coins, 0u) << "paid once";
 
-    director()->getWallClock().setFixed(kNow - 100);  // clock set back: still restarts
+    director()->getWallClock().setFixed(kNow - 3600);  // clock set back an hour: nothing earned
     EXPECT_EQ(rules.settleFellowIncome({2}).coins, 0u);
-    EXPECT_EQ(data().getEnemyKillTime(), kNow - 100);
+    EXPECT_EQ(data().getEnemyKillTime(), kNow) << "the later time is kept";
+    director()->getWallClock().setFixed(kNow + 600);  // and forward again: only the ten minutes pay
+    EXPECT_EQ(rules.settleFellowIncome({2}).coins, 60u);
 }
 
 TEST_F(RulesTest, FellowsPowerSumsTheFellowsOnTheField) {
