@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/gfx/Image.h"
+#include "tests/support/Golden.h"
 
 namespace {
 
@@ -129,34 +130,9 @@ TEST_F(ProgramTest, DemoSceneMatchesTheGoldenPicture) {
     EXPECT_EQ(actual->width, 640);
     EXPECT_EQ(actual->height, 1136);
 
-    const std::string golden = std::string(MT_SOURCE_DIR) + "/tests/data/desktop/golden/demo.png";
-    if (const char* update = std::getenv("MT_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        fs::create_directories(fs::path(golden).parent_path());
-        fs::copy_file(dir / "demo.png", golden, fs::copy_options::overwrite_existing);
-        GTEST_SKIP() << "rewrote " << golden;
-    }
-    auto expected = engine::Image::loadFile(golden);
-    ASSERT_TRUE(expected) << golden << " is missing: run with MT_UPDATE_GOLDEN=1";
-    ASSERT_EQ(expected->width, actual->width);
-    ASSERT_EQ(expected->height, actual->height);
-    // Rasterisers differ at edges; everywhere else the picture must match.
-    size_t off = 0;
-    double total = 0;
-    for (int y = 0; y < actual->height; ++y) {
-        for (int x = 0; x < actual->width; ++x) {
-            int worst = 0;
-            for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(actual->pixel(x, y)[c] - expected->pixel(x, y)[c]));
-            total += worst;
-            off += worst > 40;
-        }
-    }
-    size_t pixels = static_cast<size_t>(actual->width) * actual->height;
-    EXPECT_TRUE(off <= pixels / 500 && total / pixels < 1.5)
-        << off << " pixels differ by more than 40, mean difference " << total / pixels << "; the picture is "
-        << (dir / "demo.png").string()
-        << " (the demo draws the game's own atlas: after a deliberate change of that art, look at the"
-           " picture and rewrite the reference with MT_UPDATE_GOLDEN=1)";
+    // The demo draws the game's own atlas: a deliberate change of that art rewrites the reference.
+    testsupport::expectMatchesGolden(*actual,
+                                     std::string(MT_SOURCE_DIR) + "/tests/data/desktop/golden/demo.png");
 }
 
 TEST_F(ProgramTest, BadScriptLineStopsTheRunWithExitCodeTwoNamingTheLine) {

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Screenshot.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/Golden.h"
 
 using namespace engine;
 using rendertest::RenderTest;
@@ -182,30 +183,5 @@ TEST_F(SdlRenderTest, SmallSceneMatchesTheGoldenPicture) {
     ASSERT_TRUE(actual);
     EXPECT_EQ(renderer->getFrameStats().quads, 7u + 13u + 8u + 1u) << "sprites, title letters, words, bar";
 
-    const std::string golden = rendertest::kData + "golden/small_scene.png";
-    if (const char* update = std::getenv("MT_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        ASSERT_TRUE(actual->savePng(golden));
-        GTEST_SKIP() << "rewrote " << golden;
-    }
-    auto expected = Image::loadFile(golden);
-    ASSERT_TRUE(expected) << golden << " is missing: run with MT_UPDATE_GOLDEN=1";
-    ASSERT_EQ(expected->width, actual->width);
-    ASSERT_EQ(expected->height, actual->height);
-    // Rasterisers differ in edge coverage; the scene must match everywhere else.
-    size_t off = 0;
-    double total = 0;
-    for (int y = 0; y < actual->height; ++y) {
-        for (int x = 0; x < actual->width; ++x) {
-            int worst = 0;
-            for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(actual->pixel(x, y)[c] - expected->pixel(x, y)[c]));
-            total += worst;
-            off += worst > 40;
-        }
-    }
-    size_t pixels = static_cast<size_t>(actual->width) * actual->height;
-    bool same = off <= pixels / 500 && total / pixels < 1.5;
-    if (!same) actual->savePng(std::string(MT_BINARY_DIR) + "/small_scene.actual.png");
-    EXPECT_TRUE(same) << off << " pixels differ by more than 40, mean difference " << total / pixels
-                      << "; the picture drawn is in " << MT_BINARY_DIR << "/small_scene.actual.png";
+    testsupport::expectMatchesGolden(*actual, rendertest::kData + "golden/small_scene.png");
 }

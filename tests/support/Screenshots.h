@@ -1,5 +1,6 @@
 // Offscreen pictures on top of any area's fixture: the folder they go to (MT_SCREENSHOT_DIR when it
-// is set, else beside the build) and a shot of the running scene checked to be a whole screen.
+// is set, else beside the build) and a shot of the running scene, a whole screen that matches its
+// reference under tests/data/golden (kept at half size: two rasterisers' edges average out there).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "engine/gfx/Image.h"
 #include "engine/scene/Screenshot.h"
+#include "tests/support/Golden.h"
 
 namespace testsupport {
 
@@ -28,8 +30,9 @@ protected:
         ASSERT_TRUE(screenshot.saveRunningScene(path));
         auto image = engine::Image::loadFile(path);
         ASSERT_TRUE(image);
-        EXPECT_EQ(image->width, 640);
-        EXPECT_EQ(image->height, 1136);
+        ASSERT_EQ(image->width, 640);
+        ASSERT_EQ(image->height, 1136);
+        expectMatchesGolden(*image, MT_SOURCE_DIR "/tests/data/golden/" + name, {.scale = 2});
     }
 
     std::string folder;
