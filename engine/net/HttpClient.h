@@ -1,5 +1,6 @@
-// The HTTP client: requests run on one worker thread (libcurl), answers come back on the main
-// thread through the director's task queue, so callers never see another thread.
+// The HTTP client: requests go out through the platform's transport (libcurl on a worker thread on
+// the desktop), answers come back on the main thread through the director's task queue, so callers
+// never see another thread.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,8 @@
 
 namespace engine {
 
+class HttpTransport;
+
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResponse&)>;
@@ -21,7 +24,7 @@ public:
 
     // The process's client, made on first use (main thread).
     static HttpClient& getInstance();
-    // Stops the worker and drops unanswered requests without calling them back; at exit.
+    // Stops the transport and drops unanswered requests without calling them back; at exit.
     static void destroyInstance();
 
     explicit HttpClient(MainThreadPoster post = {});
@@ -34,7 +37,7 @@ public:
     // credentials that would travel in the clear) fails the same way, through the callback.
     [[nodiscard]] HttpRequestHandle send(HttpRequest request, Callback callback);
 
-    // Requests handed to the worker and not yet finished there.
+    // Requests handed to the transport and not yet finished there.
     std::size_t inFlightCount() const;
 
     // The URL as logs show it: scheme, host, port and path, with the query's keys but never its
@@ -42,8 +45,11 @@ public:
     static std::string describeForLog(const HttpRequest& request);
 
 private:
-    struct Worker;
-    std::unique_ptr<Worker> worker_;
+    void deliver(std::shared_ptr<HttpRequestState> state, HttpResponse response);
+
+    MainThreadPoster post_;
+    // Last, so it stops calling back before anything else goes.
+    std::unique_ptr<HttpTransport> transport_;
 };
 
 }  // namespace engine
