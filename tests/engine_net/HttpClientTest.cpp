@@ -113,7 +113,9 @@ protected:
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
         serverThread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::yield();
+        // A stop before the server listens would leave TearDown's join waiting forever.
+        for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(server_.is_running());
 
         client_.emplace(signal_.poster());
     }
