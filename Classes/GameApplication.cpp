@@ -6,7 +6,6 @@
 #include <string>
 
 #include "DesignResolution.h"
-#include "Scene/MainGame.h"
 #include "Scene/SplashScene.h"
 #include "SimFunc.h"
 #include "bridge/AdManager.h"
@@ -15,9 +14,11 @@
 #include "bridge/GrowthPush.h"
 #include "bridge/Settings.h"
 #include "common/DataManager.h"
+#include "common/Notifications.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NotificationCenter.h"
 #include "engine/store/PreferenceStore.h"
 
 using growthpush::GrowthPush;
@@ -76,8 +77,7 @@ void GameApplication::applicationWillEnterForeground() {
 
     engine::Scene* scene = director->getRunningScene();
     if (scene && scene->getName() == "MainGame") {
-        if (auto* battle = dynamic_cast<MainGame*>(scene->getChildByTag(MainGame::kTag)))
-            battle->addCoinFromFellows();
+        director->getNotificationCenter().postNotification(notifications::kWillEnterForeground);
         common::DataManager::getInstance()->countLaunchDay();
     } else {
         engine::log("メインゲームシーンじゃない");

@@ -12,12 +12,13 @@
 #include "Scene/BattleScene.h"
 #include "bridge/AdManager.h"
 #include "bridge/Ext.h"
-#include "bridge/NativeEntryPoints.h"
 #include "character/EnemyCharacter.h"
 #include "character/FellowCharacter.h"
 #include "character/HeroCharacter.h"
+#include "character/Skill.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
+#include "common/Notifications.h"
 #include "common/Sounds.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -109,11 +110,21 @@ void MainGame::onEnter() {
 
     auto& notifications = director->getNotificationCenter();
     notifications.addObserver(
-        this, [this](engine::Ref* object) { startSkillCallback(object); }, "skill_start");
+        this,
+        [this](engine::Ref* object) {
+            if (auto* event = dynamic_cast<SkillEvent*>(object)) startSkillCallback(*event);
+        },
+        notifications::kSkillStart);
     notifications.addObserver(
-        this, [this](engine::Ref* object) { finishSkillCallback(object); }, "skill_finish");
+        this,
+        [this](engine::Ref* object) {
+            if (auto* event = dynamic_cast<SkillEvent*>(object)) finishSkillCallback(*event);
+        },
+        notifications::kSkillFinish);
     notifications.addObserver(
-        this, [this](engine::Ref* object) { unityAdsCallBack(object); }, NativeEntryPoints::kAdMovieFinish);
+        this, [this](engine::Ref* object) { unityAdsCallBack(object); }, notifications::kAdMovieFinish);
+    notifications.addObserver(
+        this, [this](engine::Ref*) { addCoinFromFellows(); }, notifications::kWillEnterForeground);
     if (!director->getEventDispatcher().hasListener(touchListener.get()))
         director->getEventDispatcher().addListenerWithFixedPriority(touchListener, kTouchPriority);
 
@@ -436,40 +447,37 @@ bool MainGame::clearedQuest(const char* key, int n) {
 
 // ---- notifications -----------------------------------------------------------------------------
 
-// The skill's id is the object's tag; at the start its name carries the skill's parameter.
-void MainGame::startSkillCallback(engine::Ref* object) {
-    auto* node = dynamic_cast<engine::Node*>(object);
-    if (!node) return;
-    const double param = engine::Value(node->getName()).asDouble();
+void MainGame::startSkillCallback(const SkillEvent& event) {
+    const double param = event.param;
     auto* director = engine::Director::getInstance();
     const float x = director->getVisibleSize().width * 0.5f;
     const float y = getContentSize().height * 0.5f;
-    switch (node->getTag()) {
-        case 1: {
+    switch (event.effect) {
+        case SkillEffect::HeroStrike: {
             const engine::ValueMap row = battleRules.getCharaInfo(common::BattleRules::kHeroId);
             const double power =
                 data().getPower(common::BattleRules::kHeroId, field(row, "defaultPower").asInt());
             showDamageSpLabel(static_cast<long double>(param) * power, y, x, 3.0f);
             break;
         }
-        case 2:
+        case SkillEffect::FellowPower:
             battleRules.fellowPowerRate = 2.0;
             fellowPowerSkillRunning = true;
             tintFellows();
             break;
-        case 3:
+        case SkillEffect::FellowSpeed:
             fellowSpeedSkillRunning = true;
             tintFellows();
             scheduleFellowAttacks(0.5f);
             break;
-        case 4:
+        case SkillEffect::EnemyHpStrike:
             showDamageSpLabel(static_cast<long double>(data().getEnemyHp()) * param / 100, y, x, 3.0f);
             break;
-        case 5:
+        case SkillEffect::HeroPower:
             battleRules.heroDamageRate = 2.0;
             if (hero) hero->setColor(engine::Color3B::RED);
             break;
-        case 6:
+        case SkillEffect::TapCoin:
             tapCoinTotal = 0;
             if (topMenu) {
                 topMenu->setSkillCoinLabel("+0");
@@ -478,7 +486,7 @@ void MainGame::startSkillCallback(engine::Ref* object) {
             battleRules.coinRate = 1.0;
             tapCoinEnabled = true;
             break;
-        case 7:
+        case SkillEffect::Critical:
             battleRules.criticalRate = 5.0;
             break;
         default:
@@ -493,25 +501,23 @@ void MainGame::startSkillCallback(engine::Ref* object) {
     ++activeSkillCount;
 }
 
-void MainGame::finishSkillCallback(engine::Ref* object) {
-    auto* node = dynamic_cast<engine::Node*>(object);
-    if (!node) return;
-    switch (node->getTag()) {
-        case 2:
+void MainGame::finishSkillCallback(const SkillEvent& event) {
+    switch (event.effect) {
+        case SkillEffect::FellowPower:
             battleRules.fellowPowerRate = 1.0;
             fellowPowerSkillRunning = false;
             tintFellows();
             break;
-        case 3:
+        case SkillEffect::FellowSpeed:
             fellowSpeedSkillRunning = false;
             tintFellows();
             scheduleFellowAttacks(1.0f);
             break;
-        case 5:
+        case SkillEffect::HeroPower:
             battleRules.heroDamageRate = 1.0;
             if (hero) hero->setColor(engine::Color3B::WHITE);
             break;
-        case 6:
+        case SkillEffect::TapCoin:
             battleRules.coinRate = 1.0;
             if (topMenu) {
                 topMenu->setSkillCoinLabelVisible(false);
@@ -521,7 +527,7 @@ void MainGame::finishSkillCallback(engine::Ref* object) {
             if (topMenu) topMenu->addCoin(tapCoinTotal);
             tapCoinTotal = 0;
             break;
-        case 7:
+        case SkillEffect::Critical:
             battleRules.criticalRate = 1.0;
             break;
         default:

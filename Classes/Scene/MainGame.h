@@ -25,6 +25,7 @@ class UnderMenu;
 class HeroCharacter;
 class EnemyCharacter;
 class SpAttackLayer;
+struct SkillEvent;
 
 class MainGame : public engine::Layer, public common::SceneFileOwner, public Battle {
 public:
@@ -88,8 +89,8 @@ public:
     void showCommonDialog(float);
 
     // ---- notifications ------------------------------------------------------------------------
-    void startSkillCallback(engine::Ref* object);
-    void finishSkillCallback(engine::Ref* object);
+    void startSkillCallback(const SkillEvent& event);
+    void finishSkillCallback(const SkillEvent& event);
     // Red while skill 2 or 3 runs, white otherwise: the two share the tint.
     void tintFellows();
     // Every fellow on the field attacks every "attackInterval" x factor seconds (at least 0.1 s).

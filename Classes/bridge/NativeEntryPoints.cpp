@@ -4,6 +4,7 @@
 #include "bridge/AdManager.h"
 #include "bridge/GrowthPush.h"
 #include "bridge/Settings.h"
+#include "common/Notifications.h"
 #include "engine/host/StaticMethodHost.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
@@ -20,7 +21,7 @@ bool NativeEntryPoints::registerAll() {
 }
 
 void NativeEntryPoints::unityAdsCallBack() {
-    engine::Director::getInstance()->getNotificationCenter().postNotification(kAdMovieFinish);
+    engine::Director::getInstance()->getNotificationCenter().postNotification(notifications::kAdMovieFinish);
 }
 
 void NativeEntryPoints::unityAdsEndedWithoutReward() {

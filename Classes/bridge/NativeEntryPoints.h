@@ -6,8 +6,6 @@
 
 class NativeEntryPoints {
 public:
-    // Posted through the director's notification center when a reward video was watched.
-    static constexpr const char* kAdMovieFinish = "ad_movie_finish";
     // The host activity's natives for the two ends of a reward video, both "()V".
     static constexpr const char* kVideoRewarded = "unityAdsCallBack";
     static constexpr const char* kVideoEndedWithoutReward = "unityAdsEndedWithoutReward";

@@ -10,6 +10,7 @@
 #include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
+#include "common/Notifications.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
@@ -127,7 +128,7 @@ void Skill::startSkill() {
     if (invocationImg) invocationImg->setVisible(true);
 
     const engine::ValueMap evo = getCurrentEvoInfo();
-    post("skill_start", field(evo, "skillParam").asString());
+    post(notifications::kSkillStart, field(evo, "skillParam").asDouble());
 
     effectTimeLeft = static_cast<float>(effectDuration());
     showInvocation(true);
@@ -145,7 +146,7 @@ void Skill::updateInvocation(float) {
     if (over) {
         effectTimeLeft = 0;
         unschedule(kInvocationKey);
-        post("skill_finish", "");
+        post(notifications::kSkillFinish, 0);
         if (invocationImg) invocationImg->setVisible(false);
         startRecovery();
     }
@@ -167,11 +168,12 @@ void Skill::showInvocation(bool running) {
     gauge->setPercentage(duration > 0 ? static_cast<float>(effectTimeLeft / duration * 100.0) : 0.0f);
 }
 
-void Skill::post(const std::string& name, const std::string& param) const {
-    auto object = engine::Node::create();
-    object->setTag(id);
-    object->setName(param);
-    engine::Director::getInstance()->getNotificationCenter().postNotification(name, object.get());
+void Skill::post(const char* name, double param) const {
+    auto event = engine::makeRef<SkillEvent>();
+    event->skillId = id;
+    event->effect = static_cast<SkillEffect>(id);
+    event->param = param;
+    engine::Director::getInstance()->getNotificationCenter().postNotification(name, event.get());
 }
 
 // ---- recovery ----------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // One character's skill on its button in the under menu: the effect count-down while it runs, the
 // recovery measured from the stored start time (so it goes on while the game is closed), and the
-// "skill_start" / "skill_finish" notifications the battle applies the effects on.
+// start and finish notifications, with a SkillEvent, that the battle applies the effects on.
 #pragma once
 
 #include <string>
@@ -11,6 +11,25 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+
+// What each character's skill does; the skill's id (its character's id) names it.
+enum class SkillEffect {
+    HeroStrike = 1,     // a blow of the hero's power times the parameter
+    FellowPower = 2,    // the fellows hit twice as hard
+    FellowSpeed = 3,    // the fellows attack twice as often
+    EnemyHpStrike = 4,  // a blow of the parameter's percentage of the enemy's HP
+    HeroPower = 5,      // the hero hits twice as hard
+    TapCoin = 6,        // every tap earns a hundredth of a kill's coins
+    Critical = 7,       // criticals five times as likely
+};
+
+// The object of the start and finish notifications.
+struct SkillEvent : public engine::Ref {
+    int skillId = 0;
+    SkillEffect effect = SkillEffect::HeroStrike;
+    // The current evolution's "skillParam" at the start; 0 at the finish.
+    double param = 0;
+};
 
 class Skill : public engine::Node {
 public:
@@ -56,7 +75,7 @@ private:
     // The effect's count-down and gauge; running also shows them in the effect's colours.
     void showInvocation(bool running);
     double effectDuration() const;
-    void post(const std::string& name, const std::string& param) const;
+    void post(const char* name, double param) const;
 
     int id = 0;
     engine::ValueMap row;

@@ -234,8 +234,9 @@ TEST_F(SkillEffectTest, LineStaysWhileAnySkillRuns) {
 TEST_F(SkillEffectTest, NotificationsCarryTheIdAndTheParameter) {
     struct Heard {
         std::string name;
-        int tag;
-        std::string param;
+        int id;
+        SkillEffect effect;
+        double param;
     };
     std::vector<Heard> heard;
     auto& center = director()->getNotificationCenter();
@@ -243,9 +244,9 @@ TEST_F(SkillEffectTest, NotificationsCarryTheIdAndTheParameter) {
         center.addObserver(
             this,
             [&heard, name](Ref* object) {
-                auto* node = dynamic_cast<Node*>(object);
-                ASSERT_NE(node, nullptr);
-                heard.push_back({name, node->getTag(), node->getName()});
+                auto* event = dynamic_cast<SkillEvent*>(object);
+                ASSERT_NE(event, nullptr);
+                heard.push_back({name, event->skillId, event->effect, event->param});
             },
             name);
     data().setEvolutionNo(5, 3);
@@ -254,10 +255,12 @@ TEST_F(SkillEffectTest, NotificationsCarryTheIdAndTheParameter) {
     center.removeAllObservers(this);
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].name, "skill_start");
-    EXPECT_EQ(heard[0].tag, 5);
-    EXPECT_EQ(heard[0].param, "15") << "evolution 3's parameter";
+    EXPECT_EQ(heard[0].id, 5);
+    EXPECT_EQ(heard[0].effect, SkillEffect::HeroPower);
+    EXPECT_EQ(heard[0].param, 15) << "evolution 3's parameter";
     EXPECT_EQ(heard[1].name, "skill_finish");
-    EXPECT_EQ(heard[1].tag, 5);
+    EXPECT_EQ(heard[1].id, 5);
+    EXPECT_EQ(heard[1].effect, SkillEffect::HeroPower);
 }
 
 }  // namespace
