@@ -1,6 +1,6 @@
 # Checks every include line of the engine against its layers: a file may include its own concern, the
-# concerns its concern USES, and the outside headers its concern names; never the game, the host or a
-# concern above it. Catches what linking cannot: a header-only use, or a library reached through another.
+# concerns its concern USES, and the outside headers its concern names (some for its back-end files
+# only, so the common files build on every platform); never the game, the host or a concern above it. Catches what linking cannot: a header-only use, or a library reached through another.
 #   cmake -DTABLE=build/engine/layers.cmake -DROOT=engine -P cmake/CheckEngineLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT TABLE OR NOT ROOT)
@@ -27,7 +27,7 @@ endfunction()
 
 set(outside_libraries "")
 foreach(concern ${concerns})
-  list(APPEND outside_libraries ${headers_${concern}})
+  list(APPEND outside_libraries ${headers_${concern}} ${backend_headers_${concern}})
 endforeach()
 
 file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/*.h ${ROOT}/*.cpp)
@@ -59,7 +59,12 @@ foreach(source ${sources})
     endif()
     string(REGEX MATCH "^[^/.]+" library ${header})
     if(library IN_LIST outside_libraries)
-      if(NOT library IN_LIST headers_${concern})
+      string(REGEX REPLACE "\\.h$" ".cpp" source_file ${source})
+      if(library IN_LIST backend_headers_${concern})
+        if(NOT source_file IN_LIST backends)
+          list(APPEND faults "engine/${source}: includes ${header}, which only a back end of ${concern} may include")
+        endif()
+      elseif(NOT library IN_LIST headers_${concern})
         list(APPEND faults "engine/${source}: includes ${header}, a library ${concern} does not name")
       endif()
     elseif(quoted STREQUAL "\"")
