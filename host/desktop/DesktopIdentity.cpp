@@ -2,11 +2,11 @@
 // installations even when a test or the driver seeds the game.
 #include "DesktopIdentity.h"
 
-#include <cstdio>
 #include <random>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/MoveAside.h"
 
 namespace {
 
@@ -40,10 +40,15 @@ std::string DesktopIdentity::uniqueId() {
         std::string stored = files->getStringFromFile(path_).value_or("");
         while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.pop_back();
         if (isId(stored)) return cached_ = stored;
-        std::string aside = path_ + ".broken";
-        std::rename(path_.c_str(), aside.c_str());
-        engine::log("%s: not an installation id; moved aside to %s and made a new one", path_.c_str(),
-                    aside.c_str());
+        // Kept under a name of its own: a second damaged id never replaces the first copy.
+        if (auto aside = engine::moveAside(path_, "broken")) {
+            engine::log("%s: not an installation id; moved aside to %s and made a new one", path_.c_str(),
+                        aside->c_str());
+        } else {
+            engine::log("%s: not an installation id, and it cannot be moved aside; it is left as it is",
+                        path_.c_str());
+            return cached_ = makeId();
+        }
     }
     std::string id = makeId();
     if (!files->writeStringToFile(id + "\n", path_)) {

@@ -2,11 +2,12 @@
 #include "DesktopNotifications.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/MoveAside.h"
 
 namespace {
 
@@ -71,12 +72,12 @@ void DesktopNotifications::load() {
     }
     if (problem.empty()) return;
     entries_.clear();
-    std::string aside = path_ + ".broken";
-    bool moved = std::rename(path_.c_str(), aside.c_str()) == 0;
+    // Kept under a name of its own, so a second damaged schedule never replaces the first copy.
+    std::optional<std::string> aside = engine::moveAside(path_, "broken");
     // A file that stays in place is never written over.
-    keepsFile_ = !moved;
+    keepsFile_ = !aside;
     engine::log("%s: %s; %s, starting an empty schedule", path_.c_str(), problem.c_str(),
-                moved ? ("moved aside to " + aside).c_str() : "could not move it aside");
+                aside ? ("moved aside to " + *aside).c_str() : "could not move it aside");
 }
 
 void DesktopNotifications::save() const {

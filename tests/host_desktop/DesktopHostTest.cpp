@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,18 @@ protected:
             {"line", "https://line.example/share?url={link}&text={text}"},
         };
         services = install(true);
+    }
+
+    // The contents of the copies of file moved aside ("<file>.broken-<stamp>[-n]"), by name.
+    std::vector<std::string> asidesOf(const std::string& file) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dataDir))
+            if (entry.path().filename().string().rfind(file + ".broken-", 0) == 0)
+                names.push_back(entry.path());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> contents;
+        for (const auto& name : names) contents.push_back(readFile(name));
+        return contents;
     }
 
     void TearDown() override {
@@ -175,10 +188,23 @@ TEST_F(DesktopHostTest, BrokenScheduleIsMovedAsideNotLost) {
     std::ofstream(dataDir / DesktopHostServices::kNotificationsFile) << broken;
     services = install(true);
     EXPECT_TRUE(services->notifications().pending().empty());
-    EXPECT_EQ(readFile(dataDir / (std::string(DesktopHostServices::kNotificationsFile) + ".broken")), broken);
+    EXPECT_EQ(asidesOf(DesktopHostServices::kNotificationsFile), std::vector<std::string>{broken});
     EXPECT_TRUE(logged(DesktopHostServices::kNotificationsFile));
     Ext::LocalNotification::show("again", 10, 1);
     EXPECT_EQ(services->notifications().pending().size(), 1u);
+}
+
+TEST_F(DesktopHostTest, SecondDamagedHostFileNeverReplacesTheFirstCopy) {
+    for (const char* file : {DesktopHostServices::kNotificationsFile, DesktopHostServices::kUniqueIdFile}) {
+        SCOPED_TRACE(file);
+        for (const char* damaged : {"first damage", "second damage"}) {
+            services.reset();
+            std::ofstream(dataDir / file) << damaged;
+            services = install(true);
+            AdTarn::getUniqueId();
+        }
+        EXPECT_EQ(asidesOf(file), (std::vector<std::string>{"first damage", "second damage"}));
+    }
 }
 
 TEST_F(DesktopHostTest, SharingOpensTheServicesSharePageWithTheTextEncoded) {
@@ -275,7 +301,7 @@ TEST_F(DesktopHostTest, UniqueIdIsMadeOnceAndKeptAndTheVersionIsTheBuilds) {
     std::string fresh = AdTarn::getUniqueId();
     EXPECT_EQ(fresh.size(), 32u);
     EXPECT_NE(fresh, id);
-    EXPECT_EQ(readFile(dataDir / (std::string(DesktopHostServices::kUniqueIdFile) + ".broken")), "not an id");
+    EXPECT_EQ(asidesOf(DesktopHostServices::kUniqueIdFile), std::vector<std::string>{"not an id"});
 }
 
 TEST_F(DesktopHostTest, PushCallsAreRecordedWithoutTheSecret) {
