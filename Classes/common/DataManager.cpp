@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -127,8 +128,55 @@ void DataManager::writeText(const std::string& key, const std::string& value) {
     }
 }
 
-unsigned long long DataManager::readUnsigned(const std::string& key, const char* defaultText) {
-    return parseUnsigned(readText(key, defaultText));
+// ---- numbers as a hostile save may hold them ------------------------------------------------------
+
+void DataManager::reportHostile(const std::string& key, const std::string& stored,
+                                const std::string& readAs) {
+    auto* s = store();
+    const std::string save = s ? s->path() : "";
+    if (!reportedKeys_.insert(save + '\n' + key).second) return;
+    engine::log("DataManager: \"%s\" in the save %s holds %s, which no game writes; it reads as %s",
+                key.c_str(), save.c_str(), stored.c_str(), readAs.c_str());
+}
+
+int DataManager::readIntWithin(const std::string& key, int defaultValue, int lowest, int highest) {
+    auto* s = store();
+    std::optional<engine::Value> stored = s ? s->getValue(key) : std::nullopt;
+    if (!stored) return defaultValue;
+    const int64_t value = stored->asInt64();
+    if (stored->type() == engine::Value::Type::Integer && value >= lowest && value <= highest)
+        return static_cast<int>(value);
+    const int clamped = static_cast<int>(std::clamp<int64_t>(value, lowest, highest));
+    reportHostile(key, stored->description(), std::to_string(clamped));
+    return clamped;
+}
+
+double DataManager::readPositive(const std::string& key, double defaultValue, bool zeroAllowed) {
+    auto* s = store();
+    std::optional<engine::Value> stored = s ? s->getValue(key) : std::nullopt;
+    if (!stored) return defaultValue;
+    const std::string text = stored->asString();
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    const bool parsed = !stored->isNull() && end != text.c_str();
+    if (parsed && std::isfinite(value) && (value > 0 || (zeroAllowed && value == 0))) return value;
+    // Past the largest double a power stays the largest; anything that is no power is the default.
+    const double read =
+        parsed && value > 0 && std::isinf(value) ? std::numeric_limits<double>::max() : defaultValue;
+    reportHostile(key, stored->description(), longDoubleToString(read));
+    return read;
+}
+
+unsigned long long DataManager::readUnsigned(const std::string& key, const char* defaultText,
+                                             unsigned long long lowest) {
+    const std::string text = readText(key, defaultText);
+    const unsigned long long value = parseUnsigned(text);
+    const bool digits =
+        !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits && value >= lowest) return value;
+    const unsigned long long read = std::max(value, lowest);
+    reportHostile(key, "\"" + text + "\"", std::to_string(read));
+    return read;
 }
 
 void DataManager::writeUnsigned(const std::string& key, unsigned long long value) {
@@ -136,7 +184,11 @@ void DataManager::writeUnsigned(const std::string& key, unsigned long long value
 }
 
 void DataManager::addOne(const std::string& key) {
-    writeInt(key, plusOne(readInt(key, 0)));
+    writeInt(key, plusOne(readCount(key)));
+}
+
+int DataManager::readCount(const std::string& key) {
+    return readIntWithin(key, 0, 0, INT_MAX);
 }
 
 int64_t DataManager::readStamp(const std::string& key, int64_t defaultStamp) {
@@ -228,7 +280,7 @@ void DataManager::addTotalTapCount() {
 // ---- characters ----------------------------------------------------------------------------------
 
 double DataManager::getPower(int id, long long defaultPower) {
-    return parseDouble(readText(charaKey(id, "power"), std::to_string(defaultPower)));
+    return readPositive(charaKey(id, "power"), static_cast<double>(defaultPower), false);
 }
 
 void DataManager::setPower(int id, long double value) {
@@ -236,7 +288,7 @@ void DataManager::setPower(int id, long double value) {
 }
 
 double DataManager::getPrevPower(int id, double defaultPower) {
-    return parseDouble(readText(charaKey(id, "prev_power"), longDoubleToString(defaultPower)));
+    return readPositive(charaKey(id, "prev_power"), parseDouble(longDoubleToString(defaultPower)), true);
 }
 
 void DataManager::setPrevPower(int id, long double value) {
@@ -244,13 +296,13 @@ void DataManager::setPrevPower(int id, long double value) {
 }
 
 int DataManager::getLevel(int id) {
-    return readInt(charaKey(id, "level"), 1);
+    return readIntWithin(charaKey(id, "level"), 1, 1, BattleRules::kLevelCap);
 }
 void DataManager::setLevel(int id, int level) {
     writeInt(charaKey(id, "level"), level);
 }
 int DataManager::getEvolutionNo(int id) {
-    return readInt(charaKey(id, "evolution_no"), 1);
+    return readIntWithin(charaKey(id, "evolution_no"), 1, 1, BattleRules::kEvolutionCap);
 }
 void DataManager::setEvolutionNo(int id, int evoNo) {
     writeInt(charaKey(id, "evolution_no"), evoNo);
@@ -269,7 +321,7 @@ void DataManager::setPrevCoin(int id, unsigned long long coin) {
 // ---- the battle ----------------------------------------------------------------------------------
 
 double DataManager::getEnemyHp() {
-    return static_cast<double>(readUnsigned("enemy_max_hp", "1000"));
+    return static_cast<double>(readUnsigned("enemy_max_hp", "1000", 1));
 }
 
 void DataManager::setEnemyHp(long double hp) {
@@ -277,14 +329,14 @@ void DataManager::setEnemyHp(long double hp) {
 }
 
 int DataManager::getStage() {
-    return readInt("current_stage", 1);
+    return readIntWithin("current_stage", 1, 1, INT_MAX - 1);
 }
 void DataManager::nextStage() {
     writeInt("current_stage", plusOne(getStage()));
 }
 
 int DataManager::getStageEnemyKillCount() {
-    return readInt("stage_enemy_kill_count", 0);
+    return readIntWithin("stage_enemy_kill_count", 0, 0, 10);
 }
 
 void DataManager::addStageEnemyKill() {
@@ -297,7 +349,7 @@ void DataManager::resetStageEnemyKillCount() {
 }
 
 int DataManager::getShopItemStatus(std::string_view itemId) {
-    return readInt("shop_item_status_" + std::string(itemId), 0);
+    return readIntWithin("shop_item_status_" + std::string(itemId), 0, 0, INT_MAX - 1);
 }
 
 void DataManager::setShopItemStatus(std::string_view itemId, int status) {
@@ -305,39 +357,39 @@ void DataManager::setShopItemStatus(std::string_view itemId, int status) {
 }
 
 int DataManager::getSpAttackEnemyCount() {
-    return readInt("sp_attack_enemy_count", 0);
+    return readIntWithin("sp_attack_enemy_count", 0, 0, INT_MAX - 1);
 }
 void DataManager::setSpAttackEnemyCount(int count) {
     writeInt("sp_attack_enemy_count", count);
 }
 
 int DataManager::getTotalKillCount() {
-    return readInt("total_kill_count", 0);
+    return readCount("total_kill_count");
 }
 void DataManager::addTotalKillCount() {
     addOne("total_kill_count");
 }
 int DataManager::getTotalBossKillCount() {
-    return readInt("total_boss_kill_count", 0);
+    return readCount("total_boss_kill_count");
 }
 void DataManager::addTotalBossKillCount() {
     addOne("total_boss_kill_count");
 }
 int DataManager::getTotalEvolutionCount() {
-    return readInt("total_evolution_count", 0);
+    return readCount("total_evolution_count");
 }
 void DataManager::addTotalEvolutionCount() {
     addOne("total_evolution_count");
 }
 int DataManager::getTotalSkillCount() {
-    return readInt("total_skill_count", 0);
+    return readCount("total_skill_count");
 }
 void DataManager::addTotalSkillCount() {
     addOne("total_skill_count");
 }
 
 int DataManager::getSkillCount(int skillId) {
-    return readInt("skill_count_chara" + std::to_string(skillId), 0);
+    return readCount("skill_count_chara" + std::to_string(skillId));
 }
 void DataManager::addSkillCount(int skillId) {
     addOne("skill_count_chara" + std::to_string(skillId));
@@ -346,7 +398,7 @@ void DataManager::addSkillCount(int skillId) {
 // ---- days and time stamps ------------------------------------------------------------------------
 
 int DataManager::getTotalAppLaunch() {
-    const int days = readInt("sim_total_app_launch", 0);
+    const int days = readCount("sim_total_app_launch");
     engine::log("アプリ起動日数:%d", days);
     return days;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@ namespace common {
 
 class DataManager : public engine::Ref {
 public:
+
     // Built on first use and kept for the process. The store is looked up on every call, so a
     // director reset with a fresh store (tests, the QA driver) is picked up at once.
     static DataManager* getInstance();
@@ -136,6 +138,11 @@ public:
     void writeBool(const std::string& key, bool value);
     std::string readText(const std::string& key, const std::string& defaultValue);
     void writeText(const std::string& key, const std::string& value);
+    // A stored int outside lowest..highest (or not an int: a text, a null) reads as the nearest
+    // end of the range; the log names the save and the key, once.
+    int readIntWithin(const std::string& key, int defaultValue, int lowest, int highest);
+    // A count: 0 when missing, never below 0.
+    int readCount(const std::string& key);
 
 private:
     DataManager() = default;
@@ -145,11 +152,17 @@ private:
     void addOne(const std::string& key);
     void writeStamp(const std::string& key, int64_t stamp);
     int64_t readStamp(const std::string& key, int64_t defaultStamp);
-    unsigned long long readUnsigned(const std::string& key, const char* defaultText);
+    unsigned long long readUnsigned(const std::string& key, const char* defaultText,
+                                    unsigned long long lowest = 0);
+    // A power: a finite number above 0 (or 0 when zeroAllowed); no number reads defaultValue.
+    double readPositive(const std::string& key, double defaultValue, bool zeroAllowed);
+    void reportHostile(const std::string& key, const std::string& stored, const std::string& readAs);
     void writeUnsigned(const std::string& key, unsigned long long value);
     static std::string pairText(std::string_view key, std::string_view condition);
 
     static int transactionDepth_;
+    // Save and key of each hostile value already logged.
+    std::set<std::string> reportedKeys_;
 };
 
 }  // namespace common

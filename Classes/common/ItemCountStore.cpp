@@ -16,7 +16,7 @@ std::string ItemCountStore::keyOf(std::string_view name) {
 }
 
 int ItemCountStore::getItemCount(std::string_view name) {
-    return DataManager::getInstance()->readInt(keyOf(name), 0);
+    return DataManager::getInstance()->readCount(keyOf(name));
 }
 
 void ItemCountStore::setItemCount(std::string_view name, int count) {
@@ -25,7 +25,7 @@ void ItemCountStore::setItemCount(std::string_view name, int count) {
 
 void ItemCountStore::addItemCount(std::string_view name, int delta) {
     const int64_t sum = static_cast<int64_t>(getItemCount(name)) + delta;
-    setItemCount(name, static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX)));
+    setItemCount(name, static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX)));
 }
 
 }  // namespace common

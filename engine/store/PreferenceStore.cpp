@@ -649,6 +649,12 @@ bool PreferenceStore::hasKey(const std::string& key) const {
     return impl_->read(key).has_value();
 }
 
+std::optional<Value> PreferenceStore::getValue(const std::string& key) const {
+    auto stored = impl_->read(key);
+    if (!stored) return std::nullopt;
+    return std::move(stored->value);
+}
+
 void PreferenceStore::setBool(const std::string& key, bool value) {
     impl_->write(key, kBool, Value(value));
 }

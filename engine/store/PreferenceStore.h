@@ -42,6 +42,8 @@ public:
     double getDouble(const std::string& key, double defaultValue = 0) const;
     std::string getString(const std::string& key, const std::string& defaultValue = "") const;
     bool hasKey(const std::string& key) const;
+    // The stored value as it is (null, integer, real or text), for readers that check it.
+    std::optional<Value> getValue(const std::string& key) const;
 
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);

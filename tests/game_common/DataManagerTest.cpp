@@ -122,15 +122,19 @@ TEST_F(DataManagerTest, PrevCoinAboveTwoToThe53ComesBackRounded) {
     EXPECT_EQ(data().getPrevCoin(2, 0), 1ULL << 53);
 }
 
-TEST_F(DataManagerTest, DamagedTextsReadAsZero) {
+TEST_F(DataManagerTest, DamagedCoinTextsReadAsZeroAndDamagedPowersAsTheDefault) {
     struct Case {
         const char* text;
         unsigned long long coin;
         double power;
     } const cases[] = {
-        {"", 0, 0},          {"abc", 0, 0},
-        {"-5", 0, -5},  // a coin count has no sign; a power may
-        {"  42xyz", 42, 42}, {"99999999999999999999999", kMaxCoin, 1e23},
+        {"", 0, 5},
+        {"abc", 0, 5},
+        {"-5", 0, 5},  // neither a coin count nor a power is below 0
+        {"  42xyz", 42, 42},
+        {"99999999999999999999999", kMaxCoin, 1e23},
+        {"inf", 0, std::numeric_limits<double>::max()},
+        {"nan", 0, 5},
     };
     for (const auto& c : cases) {
         store().setString("coin", c.text);

@@ -47,7 +47,7 @@ TEST_F(RulesTest, FellowsAppearByStage) {
 TEST_F(RulesTest, CurrentEvolutionIsTheFirstRowAtOrBelowTheEvolutionNumber) {
     struct Case {
         int evoNo, row;
-    } const cases[] = {{1, 1}, {2, 2}, {3, 3}, {5, 3}, {0, 0}};
+    } const cases[] = {{1, 1}, {2, 2}, {3, 3}, {5, 3}, {0, 1}};  // no game stores 0: it reads as 1
     for (const auto& c : cases) {
         data().setEvolutionNo(1, c.evoNo);
         const ValueMap evo = rules.getCurrentEvoInfo(1);

@@ -222,7 +222,8 @@ TEST_F(RulesTest, FellowsEarnWhileAwayForAtMostSixHours) {
         unsigned long long coins;
         bool dialog;
     } const cases[] = {
-        {"10 minutes, no power", 600, 0, 0, false},
+        // No game stores a power of 0: it reads as the fellow's default power of 5.
+        {"10 minutes, a stored power of 0", 600, 0, 9, true},
         {"10 minutes", 600, 31, 60, true},  // 600 kills of 31 HP, a tenth of their coins
         {"4 minutes pays silently", 240, 31, 24, false},
         {"just under the dialog", 300, 31, 30, false},
