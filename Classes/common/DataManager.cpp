@@ -296,7 +296,8 @@ void DataManager::setPrevPower(int id, long double value) {
 }
 
 int DataManager::getLevel(int id) {
-    return readIntWithin(charaKey(id, "level"), 1, 1, BattleRules::kLevelCap);
+    // Dia level-ups go on past the level cap; below the top of int, the next + 1 never overflows.
+    return readIntWithin(charaKey(id, "level"), 1, 1, INT_MAX - 1);
 }
 void DataManager::setLevel(int id, int level) {
     writeInt(charaKey(id, "level"), level);

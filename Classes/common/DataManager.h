@@ -16,7 +16,6 @@ namespace common {
 
 class DataManager : public engine::Ref {
 public:
-
     // Built on first use and kept for the process. The store is looked up on every call, so a
     // director reset with a fresh store (tests, the QA driver) is picked up at once.
     static DataManager* getInstance();
