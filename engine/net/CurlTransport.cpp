@@ -184,8 +184,10 @@ private:
     }
 
     void finish(std::unique_ptr<Job> job, CURLcode result) {
-        --inFlight_;
-        if (job->isCancelled()) return;
+        if (job->isCancelled()) {
+            --inFlight_;
+            return;
+        }
         const HttpRequest& request = job->transfer.request;
         HttpResponse response;
         if (result == CURLE_OK) {
@@ -206,6 +208,9 @@ private:
             if (job->errorBuffer[0]) response.error += std::string(": ") + job->errorBuffer;
         }
         job->finished(std::move(response));
+        // Counted out only once the answer is on its way to the main thread: a caller that sees none
+        // in flight and then runs the main thread's queue has every answer.
+        --inFlight_;
     }
 
     void run() {

@@ -53,7 +53,15 @@ GameRuntime::GameRuntime(const LaunchOptions& options) {
     }
     director->setPreferenceStore(store_);
 
-    hostServices_ = installDesktopHost();
+    DesktopHostOptions hostOptions;
+    // Headless, a share or a link opens nothing on the machine; the dump's host calls show it.
+    if (options.headless) {
+        hostOptions.launch = [](const std::vector<std::string>& argv) {
+            engine::log("headless: not started: %s", argv.empty() ? "" : argv.front().c_str());
+            return true;
+        };
+    }
+    hostServices_ = installDesktopHost(std::move(hostOptions));
     recorder_ = std::make_shared<HostCallRecorder>(hostServices_->sharedHost());
     // The launch hands the push service its secret; the QA dump lists the host calls.
     recorder_->redactArgument(bridge::Settings::getInstance().pushClassPath, "initialize",

@@ -2,6 +2,9 @@
 #include "LaunchOptions.h"
 
 #include <charconv>
+#include <cmath>
+
+#include "AutoplayStrategy.h"
 
 namespace {
 
@@ -81,6 +84,28 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
             text(o.dumpFile);
         } else if (name == "--screenshot") {
             text(o.screenshotFile);
+        } else if (name == "--autoplay") {
+            if (auto v = value()) {
+                if (AutoplayStrategy::create(*v, 0))
+                    o.autoplay = *v;
+                else
+                    result.error = "--autoplay wants one of " + std::string(AutoplayStrategy::names()) +
+                                   ", not \"" + *v + "\"";
+            }
+        } else if (name == "--hours") {
+            if (auto v = value()) {
+                char* end = nullptr;
+                double hours = std::strtod(v->c_str(), &end);
+                if (!v->empty() && end == v->c_str() + v->size() && std::isfinite(hours) && hours > 0 &&
+                    hours <= kMaxAutoplayHours)
+                    o.autoplayHours = hours;
+                else
+                    result.error = "--hours wants virtual hours above 0, at most " +
+                                   std::to_string(static_cast<int>(kMaxAutoplayHours)) + ", not \"" + *v +
+                                   "\"";
+            }
+        } else if (name == "--trace") {
+            text(o.traceFile);
         } else if (name == "--window") {
             if (auto v = value()) {
                 int w = 0, h = 0;
@@ -111,8 +136,16 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
         result.error = "--start battle and --demo cannot go together";
         return result;
     }
-    // A script only makes sense with virtual time.
-    if (!o.scriptFile.empty()) o.headless = true;
+    if (!o.autoplay.empty() && (o.demo || !o.scriptFile.empty())) {
+        result.error = "--autoplay plays the game by itself: not with --demo or --script";
+        return result;
+    }
+    if (o.autoplay.empty() && !o.traceFile.empty()) {
+        result.error = "--trace goes with --autoplay";
+        return result;
+    }
+    // A script or the autoplay only makes sense with virtual time.
+    if (!o.scriptFile.empty() || !o.autoplay.empty()) o.headless = true;
     return result;
 }
 
@@ -135,6 +168,11 @@ Options:
   --script FILE       replay a QA script of JSON lines (implies --headless)
   --dump FILE         at the end, write the scene, the save and the host calls as JSON
   --screenshot FILE   at the end, write a 640 x 1136 PNG of the screen
+  --autoplay STRATEGY the game plays itself, headless, through touches: tapper (taps, never
+                      spends), player (uses everything: levels, skills, shop, quests, videos) or
+                      idler (short sessions, hours away); exit 1 when a rule of the game breaks
+  --hours H           the autoplay's limit in virtual hours of play (default 72)
+  --trace FILE.csv    the autoplay's trace: time, stage, coins, dia, damage a second, action
 
 Script actions, one JSON object a line ('#' lines and blank lines are skipped):
   {"tap":[x,y]}  {"down":[x,y]}  {"up":[x,y]}    design points, origin bottom-left, y up;
@@ -142,12 +180,15 @@ Script actions, one JSON object a line ('#' lines and blank lines are skipped):
   {"press":"NAME"}  {"press":"NAME","optional":true}
                  tap the centre of the top-most visible, touchable node named NAME, or the
                  button or menu item whose callback is NAME
-  {"wait":SECONDS}            advance virtual time in 1/60 s frames
+  {"move":[x,y]}              the finger down slides to x, y
+  {"wait":SECONDS}            advance virtual time in 1/60 s frames (at most 31622400)
+  {"settle":SECONDS}          real time, virtual time standing still, until the answers of HTTP
+                              requests in flight have landed or the seconds (at most 600) pass
   {"clock":EPOCH_SECONDS}     set the wall clock (before any other action: the clock at start)
   {"background":true}  {"foreground":true}
   {"screenshot":"FILE.png"}  {"dump":"FILE.json"}
 
-Exit codes: 0 done, 1 the run failed (no window, a press found nothing, a file not written),
-2 a bad command line or script line.
+Exit codes: 0 done, 1 the run failed (no window, a press found nothing, a file not written, a
+rule broken under the autoplay), 2 a bad command line or script line.
 )";
 }

@@ -12,6 +12,7 @@ struct LaunchOptions {
     static constexpr int kExitOk = 0;
     static constexpr int kExitFailed = 1;    // the run could not do what it was asked (window, a press)
     static constexpr int kExitBadInput = 2;  // a bad command line or a bad script line
+    static constexpr double kMaxAutoplayHours = 1000;
 
     bool help = false;
     bool headless = false;
@@ -24,6 +25,11 @@ struct LaunchOptions {
     std::string scriptFile;
     std::string dumpFile;
     std::string screenshotFile;
+    // --autoplay STRATEGY: the game plays itself headless (see AutoplayStrategy) for at most
+    // autoplayHours of virtual time, writing a CSV trace to traceFile if one is named.
+    std::string autoplay;
+    double autoplayHours = 72;
+    std::string traceFile;
 
     struct Result;
     // args without the program name. "--name value" and "--name=value" both work.

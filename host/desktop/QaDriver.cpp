@@ -2,14 +2,18 @@
 // glass; so a tap is down, a frame, up, a frame, and a scene swap it starts is done by the next line.
 #include "QaDriver.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
+#include "Autoplay.h"
 #include "NodeSurvey.h"
 #include "SceneDump.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/NullRenderer.h"
+#include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
@@ -40,7 +44,7 @@ int QaDriver::run() {
         }
         script = std::move(loaded.script);
     }
-    scriptName_ = script.fileName;
+    scriptName_ = options_.autoplay.empty() ? script.fileName : "autoplay";
 
     // The clock lines that open the script set the time the game starts at.
     size_t next = 0;
@@ -54,6 +58,13 @@ int QaDriver::run() {
                                          static_cast<float>(options_.windowHeight.value_or(kShotHeight))));
     app_.applicationDidFinishLaunching();
 
+    if (!options_.autoplay.empty()) {
+        int code = Autoplay(*this, options_).run();
+        if (code != LaunchOptions::kExitOk) {
+            if (!options_.dumpFile.empty()) dump(options_.dumpFile);
+            return code;
+        }
+    }
     for (; next < script.actions.size(); ++next) {
         if (!perform(script.actions[next])) return LaunchOptions::kExitFailed;
     }
@@ -70,12 +81,17 @@ bool QaDriver::perform(const QaAction& action) {
             return touchDown(action, action.point) && touchUp(action, action.point);
         case QaAction::Kind::Down:
             return touchDown(action, action.point);
+        case QaAction::Kind::Move:
+            return touchMove(action, action.point);
         case QaAction::Kind::Up:
             return touchUp(action, action.point);
         case QaAction::Kind::Press:
             return press(action);
         case QaAction::Kind::Wait:
             advanceFrames(std::llround(action.seconds * kFramesPerSecond));
+            return true;
+        case QaAction::Kind::Settle:
+            settle(action.seconds);
             return true;
         case QaAction::Kind::Clock:
             director().getWallClock().setFixed(action.epochSeconds);
@@ -106,6 +122,28 @@ bool QaDriver::touchDown(const QaAction& action, engine::Vec2 point) {
         return fail(action, "a touch while the game is in the background (a \"foreground\" first)");
     director().getEventDispatcher().dispatchTouchBegan(kScriptTouch, point);
     touchDown_ = true;
+    touchAt_ = point;
+    advanceFrames(1);
+    return true;
+}
+
+void QaDriver::settle(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    engine::HttpClient& http = engine::HttpClient::getInstance();
+    // A frame of no time runs what the main thread's queue holds and nothing else.
+    while (http.inFlightCount() > 0 && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        director().mainLoop(0);
+    }
+    director().mainLoop(0);
+}
+
+bool QaDriver::touchMove(const QaAction& action, engine::Vec2 point) {
+    if (!touchDown_)
+        return fail(action, "\"move\" with no touch down (a \"down\" first, or the background cancelled it)");
+    director().getEventDispatcher().dispatchTouchMoved(kScriptTouch, point);
     touchAt_ = point;
     advanceFrames(1);
     return true;

@@ -25,14 +25,22 @@ public:
     QaDriver(const QaDriver&) = delete;
     QaDriver& operator=(const QaDriver&) = delete;
 
-    // Reads the script, launches the game and replays it; the program's exit code. Errors go to
-    // standard error as "<file>:<line>: <what>".
+    // Reads the script, launches the game and replays it, or lets the autoplay play; the program's
+    // exit code. Errors go to standard error as "<file>:<line>: <what>".
     int run();
 
-private:
+    // One player action, as a script line does it; false (the error reported) when it could not be
+    // done. The autoplay acts through here too.
     bool perform(const QaAction& action);
+    bool inBackground() const { return background_; }
+    GameRuntime& runtime() { return runtime_; }
+
+private:
     void advanceFrames(long long count);
+    // Real time for answers in flight to land; virtual time stands still.
+    void settle(double seconds);
     bool touchDown(const QaAction& action, engine::Vec2 point);
+    bool touchMove(const QaAction& action, engine::Vec2 point);
     bool touchUp(const QaAction& action, engine::Vec2 point);
     bool press(const QaAction& action);
     void enterBackground();

@@ -2,6 +2,7 @@
 #include "QaScript.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -19,9 +20,11 @@ struct ActionName {
 constexpr ActionName kActions[] = {
     {"tap", QaAction::Kind::Tap},
     {"down", QaAction::Kind::Down},
+    {"move", QaAction::Kind::Move},
     {"up", QaAction::Kind::Up},
     {"press", QaAction::Kind::Press},
     {"wait", QaAction::Kind::Wait},
+    {"settle", QaAction::Kind::Settle},
     {"clock", QaAction::Kind::Clock},
     {"background", QaAction::Kind::Background},
     {"foreground", QaAction::Kind::Foreground},
@@ -40,6 +43,7 @@ std::string readAction(const std::string& key, const json& value, QaAction& acti
     switch (action.kind) {
         case QaAction::Kind::Tap:
         case QaAction::Kind::Down:
+        case QaAction::Kind::Move:
         case QaAction::Kind::Up:
             if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
                 return "\"" + key + "\" wants [x, y] in design points";
@@ -56,11 +60,18 @@ std::string readAction(const std::string& key, const json& value, QaAction& acti
             action.text = value.get<std::string>();
             return "";
         case QaAction::Kind::Wait:
-            if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0) {
-                return "\"wait\" wants a number of seconds, 0 or more";
+        case QaAction::Kind::Settle: {
+            const double limit =
+                action.kind == QaAction::Kind::Wait ? QaScript::kMaxWaitSeconds : QaScript::kMaxSettleSeconds;
+            if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0 ||
+                value.get<double>() > limit) {
+                char bound[32];
+                std::snprintf(bound, sizeof bound, "%.0f", limit);
+                return "\"" + key + "\" wants a number of seconds from 0 to " + bound;
             }
             action.seconds = value.get<double>();
             return "";
+        }
         case QaAction::Kind::Clock:
             if (!value.is_number_integer() ||
                 (value.is_number_unsigned() &&

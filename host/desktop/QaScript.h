@@ -10,18 +10,36 @@
 #include "engine/base/Geometry.h"
 
 struct QaAction {
-    enum class Kind { Tap, Down, Up, Press, Wait, Clock, Background, Foreground, Screenshot, Dump };
+    enum class Kind {
+        Tap,
+        Down,
+        Move,
+        Up,
+        Press,
+        Wait,
+        Settle,
+        Clock,
+        Background,
+        Foreground,
+        Screenshot,
+        Dump
+    };
     Kind kind = Kind::Wait;
     int line = 0;              // 1-based line in the file
-    engine::Vec2 point;        // tap, down, up
+    engine::Vec2 point;        // tap, down, move, up
     std::string text;          // press: the name; screenshot and dump: the file
     bool optional = false;     // press
-    double seconds = 0;        // wait
+    double seconds = 0;        // wait, settle
     int64_t epochSeconds = 0;  // clock
 };
 
 class QaScript {
 public:
+    // The longest wait a line may ask for: a year of frames, which still runs in minutes.
+    static constexpr double kMaxWaitSeconds = 366.0 * 24 * 3600;
+    // The longest settle: real seconds the driver may spend waiting for an answer.
+    static constexpr double kMaxSettleSeconds = 600;
+
     std::string fileName;
     std::vector<QaAction> actions;
 

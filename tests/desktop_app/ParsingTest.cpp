@@ -64,6 +64,7 @@ TEST(QaScript, ReadsEveryActionAndSkipsCommentsAndBlankLines) {
 {"press": "onClose", "optional": true}
 {"press": "demoButton"}
 {"wait": 2.5}
+{"settle": 3}
 {"background": true}
 {"foreground": true}
 {"screenshot": "a.png"}
@@ -72,7 +73,7 @@ TEST(QaScript, ReadsEveryActionAndSkipsCommentsAndBlankLines) {
                              "s.jsonl");
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& a = r.script.actions;
-    ASSERT_EQ(a.size(), 11u);
+    ASSERT_EQ(a.size(), 12u);
     EXPECT_EQ(a[0].kind, QaAction::Kind::Clock);
     EXPECT_EQ(a[0].epochSeconds, 1700000000);
     EXPECT_EQ(a[0].line, 3);
@@ -85,11 +86,13 @@ TEST(QaScript, ReadsEveryActionAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(a[4].text, "onClose");
     EXPECT_FALSE(a[5].optional);
     EXPECT_DOUBLE_EQ(a[6].seconds, 2.5);
-    EXPECT_EQ(a[7].kind, QaAction::Kind::Background);
-    EXPECT_EQ(a[8].kind, QaAction::Kind::Foreground);
-    EXPECT_EQ(a[9].text, "a.png");
-    EXPECT_EQ(a[10].kind, QaAction::Kind::Dump);
-    EXPECT_EQ(a[10].line, 13);
+    EXPECT_EQ(a[7].kind, QaAction::Kind::Settle);
+    EXPECT_DOUBLE_EQ(a[7].seconds, 3);
+    EXPECT_EQ(a[8].kind, QaAction::Kind::Background);
+    EXPECT_EQ(a[9].kind, QaAction::Kind::Foreground);
+    EXPECT_EQ(a[10].text, "a.png");
+    EXPECT_EQ(a[11].kind, QaAction::Kind::Dump);
+    EXPECT_EQ(a[11].line, 14);
 }
 
 TEST(QaScript, BadLinesAreRefusedWithTheirLineNumber) {
@@ -109,6 +112,10 @@ TEST(QaScript, BadLinesAreRefusedWithTheirLineNumber) {
         {R"({"wait": 1, "optional": true})", "\"optional\" goes only with \"press\""},
         {R"({"wait": -1})", "\"wait\" wants a number of seconds"},
         {R"({"wait": "1"})", "\"wait\" wants a number of seconds"},
+        // Too many frames to ever run: refused, not skipped.
+        {R"({"wait": 1e18})", "\"wait\" wants a number of seconds from 0 to 31622400"},
+        {R"({"settle": -0.5})", "\"settle\" wants a number of seconds from 0 to 600"},
+        {R"({"settle": 1e9})", "\"settle\" wants a number of seconds from 0 to 600"},
         {R"({"clock": 1.5})", "\"clock\" wants whole seconds"},
         {R"({"clock": 18446744073709551615})", "\"clock\" wants whole seconds"},
         {R"({"background": false})", "\"background\" wants true"},

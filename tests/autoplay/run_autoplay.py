@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Plays the game from a fresh save with one autoplay strategy and checks where it got:
+run_autoplay.py PROGRAM STRATEGY SEED. The program checks its own rules after every action
+(exit 1 names the broken one); this script checks the goal of each strategy.
+
+Stage bounds, from tools/balance's model of the game's numbers:
+- tapper: power 1 at 5 taps a second (5.3 damage a second with criticals) beats the stage-1
+  mini-boss (62 HP, 12 s) but never stage 2's (186 HP, 35 s against its 30): stage 2, no further,
+  with escapes and revenges on the way.
+- idler: sessions of four minutes, hours away between them; in 0.8 hours of play it passes the
+  model's stage-15 time (0.35 h) with levels bought in every session: at least stage 15.
+- player: the ending, the battle again after it, and every story row unlocked, in 72 virtual hours.
+"""
+import csv
+import json
+import os
+import plistlib
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+STORY = os.path.join(HERE, "..", "..", "Resources", "gameInfos", "Story.plist")
+
+GOALS = {
+    "tapper": {"hours": 0.5, "stage": (2, 2)},
+    "idler": {"hours": 0.8, "stage": (15, None)},
+    "player": {"hours": 72, "stage": (51, None), "ending": True},
+}
+
+# Faults already filed, recognised by the rule they break. The run stops there; the test is skipped
+# with the fault named until its mend lands (then the entry goes).
+KNOWN_FAULTS = [
+    ("the special attack emptied its gauge and dealt nothing",
+     "issue 12 item 2: the special attack pressed while a group dies empties the gauge"),
+    ("spent its recovery time and hit nothing",
+     "issue 12 item 3: skills 1 and 4 used while a group dies lose their hit"),
+]
+KNOWN_STORY_FAULTS = {"chapter1_stage_start": "issue 12 item 9: the story row chapter1_stage_start never unlocks"}
+
+
+def fail(what, detail=""):
+    print("FAILED:", what)
+    if detail:
+        print(detail)
+    sys.exit(1)
+
+
+def skip(what):
+    print("SKIPPED (known fault):", what)
+    sys.exit(77)
+
+
+def main():
+    program, strategy, seed = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    goal = GOALS[strategy]
+    with tempfile.TemporaryDirectory(prefix="mt-autoplay-") as folder:
+        dump_path, trace_path = os.path.join(folder, "dump.json"), os.path.join(folder, "trace.csv")
+        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+        run = subprocess.run([program, "--autoplay", strategy, "--seed", seed, "--hours", str(goal["hours"]),
+                              "--data-dir", os.path.join(folder, "data"), "--dump", dump_path, "--trace", trace_path],
+                             cwd=folder, env=env, capture_output=True, text=True, timeout=900)
+        summary = [line for line in run.stdout.splitlines() if line.startswith("autoplay ")]
+        print(summary[-1] if summary else "(no summary)")
+        broken = [line for line in run.stderr.splitlines() if line.startswith("autoplay ")]
+        if run.returncode != 0:
+            message = broken[-1] if broken else run.stderr[-2000:]
+            for fragment, fault in KNOWN_FAULTS:
+                if fragment in message:
+                    print(message)
+                    skip(fault)
+            fail(f"the run ended with code {run.returncode}", message)
+        with open(dump_path, encoding="utf-8") as f:
+            dump = json.load(f)
+        with open(trace_path, encoding="utf-8") as f:
+            trace = list(csv.DictReader(f))
+
+    store = dump["store"]
+    stage = int(store.get("current_stage", "1"))
+    low, high = goal["stage"]
+    if stage < low or (high is not None and stage > high):
+        fail(f"{strategy} ended on stage {stage}, expected {low}" + (f" to {high}" if high else " or more"),
+             summary[-1] if summary else "")
+    if strategy == "tapper":
+        actions = [row["action"] for row in trace]
+        if "press onEscape" not in actions or "press onRevenge" not in actions:
+            fail("the tapper never escaped from a boss and came back to it")
+        if int(store.get("coin", "0")) != int(store.get("total_coin_count", "0")):
+            fail("the tapper spent coins")
+    if goal.get("ending"):
+        if not summary or "the ending seen" not in summary[-1]:
+            fail("the player did not reach the ending and come back", summary[-1] if summary else "")
+        if dump["scene"] != "MainGame":
+            fail(f"after the ending the scene is {dump['scene']!r}, not the battle")
+        with open(STORY, "rb") as f:
+            keys = [row["key"] for row in plistlib.load(f) if row["key"] not in ("opening", "ending")]
+        locked = [k for k in keys if store.get("story_talk_" + k) not in ("true", "1")]
+        unknown = [k for k in locked if k not in KNOWN_STORY_FAULTS]
+        if unknown:
+            fail("story rows still locked after the ending: " + ", ".join(unknown))
+        if locked:
+            skip("; ".join(KNOWN_STORY_FAULTS[k] for k in locked))
+    print("ok:", strategy, "seed", seed)
+
+
+if __name__ == "__main__":
+    main()
