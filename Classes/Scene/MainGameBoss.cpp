@@ -287,6 +287,9 @@ void MainGame::followConversation(ConversationPurpose purpose) {
             showTutorialDialog("tutorial_1");
             break;
         case ConversationPurpose::TutorialAfter:
+            // The tutorial ends where chapter 1 starts: its stage-start story joins the story page.
+            if (const std::string first = battleRules.getStoryKey(1, 0); !first.empty())
+                data().setStoryLog(first, true);
             break;
     }
 }

@@ -28,7 +28,7 @@ enum class ConversationPurpose {
     FinalAfter2,
     Ending,          // the ending scene
     TutorialBefore,  // the first tutorial message
-    TutorialAfter,   // nothing
+    TutorialAfter,   // chapter 1's stage-start story is unlocked
 };
 
 class Battle {

@@ -85,13 +85,17 @@ struct StoryMoment {
     int firstChapter, lastChapter;
     bool opened;
 };
+// clang-format off
 const StoryMoment kStoryMoments[] = {
-    {"stageStart", 2, 10, true},  // flagged by the chapter boss before, opened when its success dialog closes
-    {"bossBefore", 1, 10, true},  // a chapter boss appears
-    {"bossAfter", 1, 9, true},    // a chapter boss is beaten
+    {"stageStart", 1, 1, false},   // flagged when the tutorial's last conversation closes
+    {"stageStart", 2, 10, true},   // flagged by the chapter boss before, opened when its success dialog closes
+    {"bossBefore", 1, 10, true},   // a chapter boss appears
+    {"bossAfter", 1, 9, true},     // a chapter boss is beaten
     {"bossAfter1", 10, 10, true},  // the three final bosses are beaten
-    {"bossAfter2", 10, 10, true}, {"bossAfter3", 10, 10, true},
+    {"bossAfter2", 10, 10, true},
+    {"bossAfter3", 10, 10, true},
 };
+// clang-format on
 constexpr const char* kOpeningStory = "opening";  // the opening and ending scenes unlock their own rows
 constexpr const char* kEndingStory = "ending";
 constexpr const char* kLastStory = "chapter10_boss_after_3";  // its close plays the ending
@@ -103,7 +107,8 @@ const StoryMoment* momentOf(long long chapter, const std::string& type) {
     return nullptr;
 }
 
-// Every moment the battle opens has its conversation, and only the first row of a moment is opened.
+// Every moment the battle opens has its conversation, and every row but the opening and the
+// ending is unlocked by play: its moment is reached and it is the first row there.
 void checkStoryMoments(DataChecker& c, const Value& stories) {
     std::set<std::string> keys;
     for (const Value& row : stories.asValueVector())
@@ -125,7 +130,10 @@ void checkStoryMoments(DataChecker& c, const Value& stories) {
         auto [earlier, fresh] = first.emplace(moment, std::make_pair(index, name));
         if (name == kOpeningStory || name == kEndingStory) continue;
         const std::string what = "chapter " + std::to_string(moment.first) + " \"" + moment.second + "\"";
-        if (momentOf(moment.first, moment.second) && !fresh)
+        if (!momentOf(moment.first, moment.second))
+            c.fail(sub("", index),
+                   what + " is never opened or flagged in play: \"" + name + "\" could never be unlocked");
+        else if (!fresh)
             c.fail(sub("", index), what + " is row [" + std::to_string(earlier->second.first) +
                                        "]'s moment too: only the first row there is ever opened");
     }

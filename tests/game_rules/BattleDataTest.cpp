@@ -410,6 +410,13 @@ TEST_F(ShippedData, EachFaultAcrossFilesOrOutOfPlayIsNamed) {
           "there is ever opened",
           "gameInfos/Story.plist: root: no episode for chapter 4 \"bossBefore\": the battle opens one "
           "there"}},
+        {"a story row at a moment play never reaches",
+         [](common::GameData& d) {
+             d.stories.asValueVector()[1].asValueMap()["timingInfo"].asValueMap()["type"] =
+                 Value("bossAfter1");
+         },
+         {"gameInfos/Story.plist: [1]: chapter 1 \"bossAfter1\" is never opened or flagged in play: "
+          "\"chapter1_stage_start\" could never be unlocked"}},
         {"the ending before the last final boss's story",
          [](common::GameData& d) { std::swap(d.stories.asValueVector()[32], d.stories.asValueVector()[33]); },
          {"gameInfos/Story.plist: [33]: chapter 10 \"bossAfter3\" is row [32]'s moment too: only the first "
