@@ -129,9 +129,32 @@ class CheckData(unittest.TestCase):
             "text/CommonDialog.plist: dia_use_evol: expected exactly one integer placeholder (%d), found ['%s']",
             "text/CommonDialog.plist: tutorial_4: expected no placeholder, found ['%d']")
 
-    def test_broken_plist_names_the_file(self):
+    def test_broken_or_missing_table_names_the_file(self):
         (self.tree._replace("gameInfos/Quest.plist")).write_text("<plist><array><dict>", encoding="utf-8")
-        self.expect("gameInfos/Quest.plist: root: not a readable property list")
+        (self.tree.base / "text" / "CommonDialog.plist").unlink()
+        self.expect("gameInfos/Quest.plist: root: not a readable property list",
+                    "text/CommonDialog.plist: root: the file is missing")
+
+    def test_the_games_own_rules_and_reach_are_checked(self):
+        hero = self.tree.plist("gameInfos/MainCharacter.plist")
+        hero["defaultPower"] = "abc"
+        self.tree.write_plist("gameInfos/MainCharacter.plist", hero)
+        quests = self.tree.plist("gameInfos/Quest.plist")
+        quests[4]["conditions"][-1]["condition"] = 30
+        self.tree.write_plist("gameInfos/Quest.plist", quests)
+        rows = self.tree.plist("gameInfos/Story.plist")
+        rows[1]["timingInfo"]["type"] = "bossAfter2"
+        self.tree.write_plist("gameInfos/Story.plist", rows)
+        self.expect(
+            "gameInfos/MainCharacter.plist: defaultPower: expected a number, found \"abc\"",
+            "gameInfos/Quest.plist: [4].conditions[5].condition: 30 evolutions can never be made",
+            "gameInfos/Story.plist: [1]: chapter 1 \"bossAfter2\" is never opened or flagged in play")
+
+    def test_without_the_validator_the_check_fails(self):
+        run = subprocess.run([sys.executable, str(TOOL), "--resources", str(self.tree.base)], capture_output=True,
+                             text=True, timeout=120, env={**os.environ, "MT_VALIDATE_DATA": "/nonexistent"})
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("the data validator /nonexistent is not built", run.stdout)
 
     def test_scene_members_callbacks_frames_and_rules(self):
         under = self.tree.scene("UnderMenu")
