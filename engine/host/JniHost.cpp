@@ -146,34 +146,6 @@ JniHost::~JniHost() {
     }
 }
 
-JavaVM* JniHost::createJavaVm(const std::string& classPath, std::string* error) {
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    JavaVM* existing = nullptr;
-    jsize count = 0;
-    if (JNI_GetCreatedJavaVMs(&existing, 1, &count) == JNI_OK && count > 0) return existing;
-
-    std::string classPathOption = "-Djava.class.path=" + classPath;
-    // -Xrs: the JVM leaves the process's own signals (and the test runner's) alone.
-    std::array<JavaVMOption, 2> options{};
-    options[0].optionString = classPathOption.data();
-    options[1].optionString = const_cast<char*>("-Xrs");
-    JavaVMInitArgs args{};
-    args.version = kJniVersion;
-    args.nOptions = static_cast<jint>(options.size());
-    args.options = options.data();
-    args.ignoreUnrecognized = JNI_FALSE;
-
-    JavaVM* vm = nullptr;
-    JNIEnv* jni = nullptr;
-    jint status = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&jni), &args);
-    if (status != JNI_OK) {
-        if (error) *error = "JNI_CreateJavaVM failed with status " + std::to_string(status);
-        return nullptr;
-    }
-    return vm;
-}
-
 namespace {
 
 // Detaches a thread that the host attached when that thread ends: a thread that ends attached

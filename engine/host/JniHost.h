@@ -23,7 +23,7 @@ public:
 
     // The process's JVM with classPath: created on the first call, the same one afterwards (a JVM
     // can be created only once per process, so a later classPath is ignored). nullptr on failure,
-    // with the reason in error.
+    // with the reason in error. Defined in JniHostVm.cpp, which a library that a JVM loads leaves out.
     static JavaVM* createJavaVm(const std::string& classPath, std::string* error = nullptr);
 
     // The JNI environment of the calling thread, attaching the thread when it is not yet.
