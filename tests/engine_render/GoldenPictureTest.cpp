@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/Golden.h"
+#include "tests/support/Screenshots.h"
 
 namespace {
 
@@ -84,22 +85,27 @@ const Case kCases[] = {
     {"moved down by a pixel", [](Image& i) { i = shifted(i, 0, 1); }, false},
 };
 
-TEST_F(Comparing, AGameFrameAgainstItsHalfSizeReference) {
-    // A committed reference of the game stands for the frame it was made from.
-    const std::string golden = MT_SOURCE_DIR "/tests/data/golden/battle_fight.png";
-    const Image frame = blownUp(load(golden), 2);
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        Image actual = frame;
-        c.change(actual);
-        fs::remove(fs::path(MT_BINARY_DIR) / "golden-failures" / "battle_fight.diff.png");
-        if (c.matches) {
-            testsupport::expectMatchesGolden(actual, golden, {.scale = 2});
-        } else {
-            EXPECT_NONFATAL_FAILURE(testsupport::expectMatchesGolden(actual, golden, {.scale = 2}),
-                                    "pixels differ by more than 40");
-            EXPECT_TRUE(fs::exists(fs::path(MT_BINARY_DIR) / "golden-failures" / "battle_fight.diff.png"));
-            EXPECT_EQ(load(MT_BINARY_DIR "/golden-failures/battle_fight.actual.png").width, 640)
+TEST_F(Comparing, GameScreensAgainstTheirHalfSizeReferences) {
+    // Committed references of the game stand for the frames they were made from: a busy screen and
+    // the flattest one, the special attack's flash.
+    for (const char* name : {"battle_fight", "sp_attack"}) {
+        const std::string golden = std::string(MT_SOURCE_DIR "/tests/data/golden/") + name + ".png";
+        const fs::path failures = fs::path(MT_BINARY_DIR) / "golden-failures";
+        const Image frame = blownUp(load(golden), 2);
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(name) + ": " + c.name);
+            Image actual = frame;
+            c.change(actual);
+            fs::remove(failures / (std::string(name) + ".diff.png"));
+            if (c.matches) {
+                testsupport::expectMatchesGolden(actual, golden, testsupport::kScreenTolerance);
+                continue;
+            }
+            EXPECT_NONFATAL_FAILURE(
+                testsupport::expectMatchesGolden(actual, golden, testsupport::kScreenTolerance),
+                "pixels differ by more than 40");
+            EXPECT_TRUE(fs::exists(failures / (std::string(name) + ".diff.png")));
+            EXPECT_EQ(load((failures / (std::string(name) + ".actual.png")).string()).width, 640)
                 << "the picture drawn is kept at its own size";
         }
     }

@@ -15,6 +15,10 @@
 
 namespace testsupport {
 
+// A whole screen is kept at half size; the flattest screen (the special attack's white flash) moved
+// by one pixel still differs in 0.1 % of its pixels, so at most 0.05 % may.
+inline constexpr GoldenTolerance kScreenTolerance{.channel = 40, .share = 0.0005, .scale = 2};
+
 template <class Fixture>
 class Screenshots : public Fixture {
 protected:
@@ -32,7 +36,7 @@ protected:
         ASSERT_TRUE(image);
         ASSERT_EQ(image->width, 640);
         ASSERT_EQ(image->height, 1136);
-        expectMatchesGolden(*image, MT_SOURCE_DIR "/tests/data/golden/" + name, {.scale = 2});
+        expectMatchesGolden(*image, MT_SOURCE_DIR "/tests/data/golden/" + name, kScreenTolerance);
     }
 
     std::string folder;
