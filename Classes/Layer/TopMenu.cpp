@@ -13,6 +13,8 @@
 #include "common/Sounds.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/IntervalActions.h"
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/HitTest.h"
 
 namespace {
 
@@ -278,11 +280,20 @@ void TopMenu::onHowTo(engine::Ref*) {
 }
 
 void TopMenu::onRevenge(engine::Ref*) {
-    // A group in its death is being paid for; calling the boss now would cancel that.
-    if (!battle || battle->isEnemyDying()) return;
+    if (!battle || !battle->challengeBoss()) return;
     common::Sounds::playSE(common::Sounds::getSePath("enter").asString().c_str());
     setRevengeVisible(false);
-    battle->challengeBoss();
+}
+
+bool TopMenu::hasButtonAt(engine::Vec2 point) const {
+    for (const engine::Node* node : {revenge.get(), escape.get(), howToBtn.get(), rankingBtn.get()}) {
+        auto* button = dynamic_cast<const engine::ControlButton*>(node);
+        if (!button || !button->isEnabled() || !engine::hitTest(*button, point)) continue;
+        bool shown = true;
+        for (const engine::Node* n = button; n && shown; n = n->getParent()) shown = n->isVisible();
+        if (shown) return true;
+    }
+    return false;
 }
 
 void TopMenu::onEscape(engine::Ref*) {

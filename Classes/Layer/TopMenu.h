@@ -59,6 +59,9 @@ public:
     void onEscape(engine::Ref* sender);
     void setRevengeVisible(bool visible);
     void setEscapeVisible(bool visible);
+    // A touch at this design point presses one of the HUD's shown, enabled buttons: it is the
+    // button's, not a tap on the field.
+    bool hasButtonAt(engine::Vec2 point) const;
 
     engine::Label* getCoinLabel() const { return coinLabel.get(); }
     engine::Label* getDiaLabel() const { return diaLabel.get(); }

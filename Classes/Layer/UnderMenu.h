@@ -95,6 +95,8 @@ public:
     void addSpAttackEnemy();
     void setSpAttack();
     void onSpAttack(engine::Ref* sender);
+    // A strike can land now: no group dying, the battle not held.
+    bool canStrike() const;
     // The skill on the button of character id, or null.
     Skill* getSkill(int id) const;
     engine::ProgressTimer* getSpGauge() const { return spGauge.get(); }

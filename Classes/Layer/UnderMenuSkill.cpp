@@ -19,6 +19,12 @@ constexpr const char* kCommonsPlist = "ccbResources/MainGame/commons.plist";
 constexpr const char* kCommonsTexture = "ccbResources/MainGame/commons.png";
 constexpr int kSpAttackKills = 20;
 
+// Skills 1 and 4 strike the group on the field: while it dies, or while the battle is held, the
+// hit would be dropped and the recovery spent for nothing.
+bool strikesTheGroup(int skillId) {
+    return skillId == 1 || skillId == 4;
+}
+
 common::DataManager& data() {
     return *common::DataManager::getInstance();
 }
@@ -82,6 +88,7 @@ void UnderMenu::onSkill(engine::Ref* sender) {
     if (underLayerBase && underLayerBase->getTag() != 0) return;
     auto* button = dynamic_cast<engine::Node*>(sender);
     Skill* skill = skillOf(button);
+    if (skill && strikesTheGroup(button->getTag()) && !canStrike()) return;
     if (skill && skill->isReady()) {
         playSkillSound();
         if (battle) {
@@ -117,7 +124,13 @@ void UnderMenu::setSpAttack() {
     if (spGauge) spGauge->setPercentage(static_cast<float>(n) / kSpAttackKills * 100.0f);
 }
 
+bool UnderMenu::canStrike() const {
+    return battle && !battle->isEnemyDying() && !battle->isBattlePaused();
+}
+
 void UnderMenu::onSpAttack(engine::Ref*) {
+    // The gauge and the button stay for a moment the strike can land.
+    if (!canStrike()) return;
     playSkillSound();
     if (spAttackBtn) spAttackBtn->setVisible(false);
     data().setSpAttackEnemyCount(0);

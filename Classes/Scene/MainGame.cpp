@@ -230,6 +230,7 @@ bool MainGame::onTouchBegan(engine::Touch* touch) {
             bottom = std::max(bottom, base->getPositionY());
     if (touching || (overlayLayer && overlayLayer->getChildrenCount() > 0)) return false;
     if (!(touch->getLocation().y > bottom)) return false;
+    if (topMenu && topMenu->hasButtonAt(touch->getLocation())) return false;
     touching = true;
 
     if (tapCoinEnabled) {
@@ -345,6 +346,8 @@ int MainGame::createFellows() {
         underMenu->initStrengthening();
         underMenu->setStrengthBtn();
         underMenu->setFellowPowerLabel();
+        // The first fellow makes a full gauge's special attack possible at once.
+        underMenu->setSpAttack();
     }
     return lastCreated;
 }

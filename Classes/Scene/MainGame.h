@@ -113,7 +113,7 @@ public:
     void createBossEnemy();
     engine::ValueMap getFrontEnemyInfo() const override;
     // The revenge button: the stage's boss in place of the group on the field.
-    void challengeBoss() override;
+    bool challengeBoss() override;
     void showBossAlert(int type) override;
     void showBossResultDialog(bool success) override;
     void retryBoss() override;
@@ -171,6 +171,8 @@ private:
     std::set<const void*> battleHolds;
     // One success per boss fight: set when the fight's success dialog or story has been asked for.
     bool bossResultDecided = false;
+    // "ボスに挑戦" was pressed while a normal group died: the boss follows that kill's payment.
+    bool bossChallengeAfterDeath = false;
     bool tearingDown = false;
     int diaMessageCount = 0;
     bool fellowPowerSkillRunning = false;  // skill 2

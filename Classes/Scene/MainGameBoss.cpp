@@ -58,9 +58,16 @@ void MainGame::appearanceBoss() {
                                                             : ConversationPurpose::BossBefore);
 }
 
-void MainGame::challengeBoss() {
+bool MainGame::challengeBoss() {
+    if (isBattlePaused() || bossAppearance) return false;
+    // A normal group in its death is being paid for: the boss comes once it is.
+    if (enemyDying) {
+        bossChallengeAfterDeath = true;
+        return true;
+    }
     removeEnemies();
     appearanceBoss();
+    return true;
 }
 
 engine::ValueMap MainGame::getFrontEnemyInfo() const {

@@ -1,6 +1,7 @@
 // The battle's loop: a normal group on the field, its death, the payment 0.7 seconds later, the
 // stage's ten kills, and the hand-over to the boss.
 #include <string>
+#include <utility>
 
 #include "Dialog/VideoDialog.h"
 #include "Layer/TopMenu.h"
@@ -102,6 +103,7 @@ void MainGame::removeDeadEnemies() {
 
 void MainGame::removeEnemies() {
     stopActionByTag(kAfterDeathActionTag);
+    bossChallengeAfterDeath = false;
     enemyDying = true;
     const auto removed = enemies;
     for (const auto& enemy : removed) {
@@ -132,7 +134,7 @@ void MainGame::afterDeath() {
     if (!boss && data().getTotalKillCount() == 3) showTutorialDialog("tutorial_3");
     if (!boss) offerRewardVideo();
     if (lastBossIndex != 0) return;
-    if (data().getStageEnemyKillCount() == 9)
+    if (data().getStageEnemyKillCount() == 9 || std::exchange(bossChallengeAfterDeath, false))
         appearanceBoss();
     else
         createEnemies();

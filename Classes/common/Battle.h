@@ -76,7 +76,9 @@ public:
     virtual void deadEnemies() = 0;
     // The row of the first enemy on the field (the boss in a boss fight); empty when none.
     virtual engine::ValueMap getFrontEnemyInfo() const = 0;
-    virtual void challengeBoss() = 0;
+    // "ボスに挑戦": true when the boss comes, now or (a normal group dying) once its kill is paid;
+    // false while the battle is held.
+    virtual bool challengeBoss() = 0;
     virtual void showBossAlert(int type) = 0;
     virtual void showBossResultDialog(bool success) = 0;
     // Ten more seconds against the boss.

@@ -55,7 +55,7 @@ public:
     bool isEnemyDying() const override { return false; }
     void deadEnemies() override {}
     engine::ValueMap getFrontEnemyInfo() const override { return {}; }
-    void challengeBoss() override {}
+    bool challengeBoss() override { return false; }
     void showBossAlert(int) override {}
     void showBossResultDialog(bool) override {}
     void retryBoss() override {}
