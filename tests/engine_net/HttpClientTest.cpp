@@ -210,7 +210,8 @@ TEST_F(HttpClientTest, DeliversStatusAndBodyOnTheMainThread) {
     EXPECT_EQ(answer->body, R"({"status":200,"release_status":"1"})");
     EXPECT_EQ(answer->error, "");
     EXPECT_FALSE(handle.isPending());
-    EXPECT_EQ(client_->inFlightCount(), 0u);
+    // The worker counts a transfer out just after handing its answer over.
+    EXPECT_TRUE(pumpUntil([&] { return client_->inFlightCount() == 0; }));
 }
 
 TEST_F(HttpClientTest, EncodesEveryQueryKeyAndValueAndSendsHeaders) {
@@ -311,7 +312,7 @@ TEST_F(HttpClientTest, TransferFailuresNameTheirCause) {
             EXPECT_EQ(answer.body, "");
         }
     }
-    EXPECT_EQ(client_->inFlightCount(), 0u);
+    EXPECT_TRUE(pumpUntil([&] { return client_->inFlightCount() == 0; }));
 }
 
 TEST_F(HttpClientTest, AnswerThatIsNotHttpIsAnError) {
