@@ -5,13 +5,11 @@ package org.miketroopers.host;
 import android.app.Activity;
 import android.app.AlarmManager;
 import android.app.NotificationManager;
-import android.app.PendingIntent;
 import android.content.ActivityNotFoundException;
 import android.content.Context;
 import android.content.Intent;
 import android.content.pm.PackageInfo;
 import android.net.Uri;
-import android.opengl.GLSurfaceView;
 
 final class AndroidHostServices implements HostServices {
     interface Analytics {
@@ -37,13 +35,11 @@ final class AndroidHostServices implements HostServices {
     }
 
     private final Activity activity;
-    private final GLSurfaceView gameView;
     private final Analytics analytics;
     private final RewardVideo video;
 
-    AndroidHostServices(Activity activity, GLSurfaceView gameView, Analytics analytics, RewardVideo video) {
+    AndroidHostServices(Activity activity, Analytics analytics, RewardVideo video) {
         this.activity = activity;
-        this.gameView = gameView;
         this.analytics = analytics;
         this.video = video;
     }
@@ -116,7 +112,7 @@ final class AndroidHostServices implements HostServices {
 
     @Override
     public void runOnGameThread(Runnable task) {
-        gameView.queueEvent(task);
+        NativeGame.runOnGameThread(task);
     }
 
     // Aims the intent at the installed app whose package contains target; the chooser otherwise.
