@@ -1,4 +1,9 @@
-# Every outside library, found once, as imported targets the areas link to.
+# Every outside library, found once, as imported targets the areas link to. The phone's are built
+# from their sources instead.
+if(ANDROID)
+  include(AndroidDependencies)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
