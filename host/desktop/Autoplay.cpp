@@ -12,6 +12,7 @@ namespace {
 
 // A tapping row at most this often; every other action gets its own row.
 constexpr double kTraceEverySeconds = 30;
+constexpr double kLaunchSettleSeconds = 10;
 
 engine::Director& director() {
     return *engine::Director::getInstance();
@@ -23,7 +24,7 @@ Autoplay::Autoplay(QaDriver& driver, const LaunchOptions& options)
     : driver_(driver),
       options_(options),
       strategy_(AutoplayStrategy::create(options.autoplay, driver.runtime().seed())),
-      checks_(std::make_unique<AutoplayChecks>(driver.runtime().store(), strategy_->tapsPerSecond())) {}
+      checks_(std::make_unique<AutoplayChecks>(driver.runtime().store())) {}
 
 Autoplay::~Autoplay() = default;
 
@@ -41,6 +42,12 @@ int Autoplay::run() {
         trace_ << "time_s,stage,coins,dia,party_dps,action\n";
     }
     const auto wallStart = std::chrono::steady_clock::now();
+    // The launch asked for the ad configuration: its answer lands before the first touch, so a run
+    // against a server plays the same every time.
+    QaAction settle;
+    settle.kind = QaAction::Kind::Settle;
+    settle.seconds = kLaunchSettleSeconds;
+    driver_.perform(settle);
     const double limit = options_.autoplayHours * 3600;
     checks_->start(played());
     traceRow("start");
@@ -49,7 +56,7 @@ int Autoplay::run() {
         Screen screen = Screen::look(director().getRunningScene());
         strategy_->note(screen);
         if (strategy_->finished()) break;
-        if (auto rule = checks_->onLook(played(), screen)) {
+        if (auto rule = checks_->onLook(played(), screen, strategy_->tapsPerSecond())) {
             broken_ = *rule;
             break;
         }

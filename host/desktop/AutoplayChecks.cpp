@@ -17,8 +17,11 @@ constexpr double kStuckDialogSeconds = 10;
 // Seconds a payment's delayed effect has to show.
 constexpr double kPendingSeconds = 5;
 constexpr double kBossSeconds = 30;
-// Conversations, dialogs and the boss alert on the way through a stage, beyond the fighting.
-constexpr double kStageOverheadSeconds = 300;
+// Conversations, dialogs, the boss alert and a player's hesitation before trying a boss again.
+constexpr double kStageOverheadSeconds = 900;
+// The HUD's damage a second is the party's best (every fellow on time, no time lost to deaths and
+// dialogs): a party counts as strong enough when it beats the boss in half the time by that figure.
+constexpr double kStrongMargin = 0.5;
 
 constexpr const char* kDiaKey = "wallet_item_count_point";
 
@@ -81,8 +84,7 @@ int Ledger::purchases() const {
     return n;
 }
 
-AutoplayChecks::AutoplayChecks(engine::PreferenceStore& store, double tapsPerSecond)
-    : store_(store), tapsPerSecond_(tapsPerSecond) {
+AutoplayChecks::AutoplayChecks(engine::PreferenceStore& store) : store_(store) {
     for (const engine::Value& row :
          engine::FileUtils::getInstance()->getValueVectorFromFile(common::BattleRules::kShopItemsFile)) {
         if (row.type() != engine::Value::Type::Map) continue;
@@ -127,7 +129,8 @@ std::optional<std::string> AutoplayChecks::afterAction(double time, const std::s
         return broken(time, action, "more coins held than ever earned", {"coin", "total_coin_count"});
     if (now_.stageKills < 0 || now_.stageKills > 10)
         return broken(time, action, "the stage's kill counter is out of 0-10", {"stage_enemy_kill_count"});
-    if (now_.bossKills > now_.stage - 1 + endings_)
+    // The ending's last boss counts once and passes the stage once, as every other boss does.
+    if (now_.bossKills > now_.stage - 1)
         return broken(time, action, "more bosses beaten than stages passed",
                       {"total_boss_kill_count", "current_stage"});
     if (now_.stage < before_.stage) return broken(time, action, "the stage went back", {"current_stage"});
@@ -190,7 +193,7 @@ std::optional<std::string> AutoplayChecks::checkPending(double time, const Look&
     return std::nullopt;
 }
 
-std::optional<std::string> AutoplayChecks::onLook(double time, const Screen& screen) {
+std::optional<std::string> AutoplayChecks::onLook(double time, const Screen& screen, double tapsPerSecond) {
     if (screen.sceneName != "MainGame") {
         stuckDialogSince_.reset();
         stageSince_ = time;
@@ -205,13 +208,13 @@ std::optional<std::string> AutoplayChecks::onLook(double time, const Screen& scr
     }
 
     const double tap = screen.tapDamage().value_or(0), fellows = screen.fellowsPerSecond().value_or(0);
-    if (tap + fellows > 0) partyDps_ = tap * tapsPerSecond_ + fellows;
+    if (tap + fellows > 0) partyDps_ = tap * tapsPerSecond + fellows;
     if (partyDps_ <= 0) return std::nullopt;
     const int stage = now_.stage;
     const double groupHp = common::BattleRules::getEnemyHp(stage);
     const double bossHp = groupHp * common::BattleRules::getBossCorrection(stage);
     // A party that beats the boss in its 30 seconds must be able to reach it and pass.
-    if (bossHp / partyDps_ > kBossSeconds) {
+    if (bossHp / partyDps_ > kBossSeconds * kStrongMargin) {
         strongSince_.reset();
         return std::nullopt;
     }

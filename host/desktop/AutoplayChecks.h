@@ -37,8 +37,7 @@ struct Ledger {
 
 class AutoplayChecks {
 public:
-    // tapsPerSecond: the strategy's pace, which the stall bound counts on.
-    AutoplayChecks(engine::PreferenceStore& store, double tapsPerSecond);
+    explicit AutoplayChecks(engine::PreferenceStore& store);
 
     // Before the first action.
     void start(double time);
@@ -49,12 +48,11 @@ public:
     // pressed: the action was a press of a button (anything else changes no level, skill or item).
     std::optional<std::string> afterAction(double time, const std::string& action, bool pressed,
                                            const Look& look);
-    // From time to time, with the screen the strategy looked at.
-    std::optional<std::string> onLook(double time, const Screen& screen);
+    // From time to time, with the screen the strategy looked at and its pace of taps, which the
+    // stall bound counts on.
+    std::optional<std::string> onLook(double time, const Screen& screen, double tapsPerSecond);
 
     const Ledger& ledger() const { return now_; }
-    // Whether the ending has been reached: its extra boss kill is then allowed.
-    void endingSeen() { endings_ = 1; }
     // The party's damage per second as the screen shows it, the last time it was read.
     double partyDamagePerSecond() const { return partyDps_; }
 
@@ -65,10 +63,8 @@ private:
     std::optional<std::string> checkPending(double time, const Look& look);
 
     engine::PreferenceStore& store_;
-    double tapsPerSecond_;
     std::vector<std::string> shopKeys_;
     Ledger before_, now_;
-    int endings_ = 0;
     double partyDps_ = 0;
 
     // The stall rule: since when the party has been strong enough to beat this stage's boss.

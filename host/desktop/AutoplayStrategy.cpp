@@ -16,6 +16,8 @@ constexpr engine::Vec2 kScreenCentre(320, 568);
 constexpr float kListBottomY = 130, kListMiddleY = 270, kListTopY = 420;
 // The hero's taps: 1 % criticals of x7.5 on average.
 constexpr double kMeanCritical = 1.065;
+// Below this share of the party's damage the player's taps slow down.
+constexpr double kTapShare = 0.1;
 
 const SeenNode* dialogButton(const Screen& screen, std::string_view callback) {
     for (const SeenNode* n : screen.dialogButtons())
@@ -75,14 +77,20 @@ public:
     std::vector<Move> decide(const Screen& screen, const PlayClock& clock) override {
         if (screen.sceneName != "MainGame") return outsideBattle(screen);
         if (screen.dialogOpen()) return answer(screen, clock);
-        if (auto hp = screen.enemyHp(); hp && screen.tapDamage() && screen.fellowsPerSecond())
-            dps_ = *screen.tapDamage() * tapsPerSecond() * kMeanCritical + *screen.fellowsPerSecond();
+        if (screen.tapDamage() && screen.fellowsPerSecond()) {
+            const double taps = *screen.tapDamage() * kTapsPerSecond * kMeanCritical;
+            tapsPerSecond_ =
+                taps >= kTapShare * (taps + *screen.fellowsPerSecond()) ? kTapsPerSecond : kIdleTapsPerSecond;
+            dps_ = *screen.tapDamage() * tapsPerSecond_ * kMeanCritical + *screen.fellowsPerSecond();
+        }
 
         if (!screen.panelOpen()) {
             // The panel, when up, covers the special attack and the skills.
             if (const SeenNode* special = screen.button("onSpAttack")) return pressNow(*special);
+            trackBoss(screen);
             if (auto skill = readySkill(screen)) return pressNow(*skill);
-            if (const SeenNode* revenge = screen.button("onRevenge"); revenge && readyForRevenge(clock))
+            if (const SeenNode* revenge = screen.button("onRevenge");
+                revenge && readyForRevenge(screen, clock))
                 return pressNow(*revenge);
             if (auto visit = nextVisit(clock)) {
                 if (const SeenNode* tab = screen.button("onMenu", *visit)) {
@@ -115,7 +123,10 @@ protected:
             if (const SeenNode* b = dialogButton(screen, yes ? "onYes" : "onNo")) return pressNow(*b);
             return closeDialog(screen);
         };
-        if (screen.dialogSays("動画でダイヤ")) return yesOrNo(true);
+        if (screen.dialogSays("動画でダイヤ")) {
+            if (const SeenNode* yes = dialogButton(screen, "onYes"))
+                return {tap(yes->center, "watch the reward video"), wait(kReactionSeconds, "look again")};
+        }
         if (screen.dialogSays("クエスト達成")) return yesOrNo(true);
         if (screen.dialogSays("応援してね！")) return yesOrNo(false);
         if (dialogButton(screen, "onYes")) return yesOrNo(asked);
@@ -125,8 +136,11 @@ protected:
         }
         if (const SeenNode* retry = dialogButton(screen, "onRetry")) {
             // Ten more seconds are worth a dia when they finish the boss.
+            // The damage the fight dealt, skills and all, against what is left.
             auto hp = screen.enemyHp();
-            if (hp && dps_ > 0 && *hp <= dps_ * 9) return pressNow(*retry);
+            const double fightDps = bossHpAtStart_ && hp ? (*bossHpAtStart_ - *hp) / kBossSeconds : 0;
+            bossHpAtStart_.reset();
+            if (hp && fightDps > 0 && *hp <= fightDps * 9) return pressNow(*retry);
             escapedAt_ = clock.played;
             dpsAtEscape_ = dps_;
             if (const SeenNode* escape = dialogButton(screen, "onEscape")) return pressNow(*escape);
@@ -134,23 +148,37 @@ protected:
         return closeDialog(screen);
     }
 
+    void trackBoss(const Screen& screen) {
+        std::optional<double> left = screen.bossSecondsLeft();
+        if (!left) {
+            bossHpAtStart_.reset();
+            return;
+        }
+        if (!bossHpAtStart_ && *left >= kBossSeconds - 3) bossHpAtStart_ = screen.enemyHp();
+    }
+
+    // The damage skills wait for a boss; the coin skill fires whenever it is ready.
     std::optional<SeenNode> readySkill(const Screen& screen) const {
+        const bool bossFight = screen.bossSecondsLeft().has_value();
         for (const SeenNode* b : screen.buttons("onSkill")) {
+            if (!bossFight && b->tag != kCoinSkill) continue;
             // A skill that recovers or runs shows its count-down on the button.
-            bool counting = false;
-            for (int i = screen.indexOf(*b) + 1; i < static_cast<int>(screen.nodes.size()); ++i) {
-                const SeenNode& n = screen.nodes[i];
-                if (n.owner != screen.indexOf(*b)) continue;
-                if (n.text && !n.text->empty()) counting = true;
-            }
-            if (!counting) return *b;
+            if (!countingDown(screen, *b)) return *b;
         }
         return std::nullopt;
     }
 
-    bool readyForRevenge(const PlayClock& clock) const {
-        // Back to the boss once the party has grown, or after a while in any case.
+    bool readyForRevenge(const Screen& screen, const PlayClock& clock) const {
+        // Back to the boss with every damage skill ready, once the party has grown or after a while.
+        for (const SeenNode* b : screen.buttons("onSkill"))
+            if (b->tag != kCoinSkill && countingDown(screen, *b)) return false;
         return clock.played - escapedAt_ > 600 || (dpsAtEscape_ > 0 && dps_ > dpsAtEscape_ * 1.5);
+    }
+
+    static bool countingDown(const Screen& screen, const SeenNode& skill) {
+        for (const SeenNode* label : screen.labelsIn(screen.indexOf(skill)))
+            if (label->text && !label->text->empty()) return true;
+        return false;
     }
 
     std::optional<int> nextVisit(const PlayClock& clock) {
@@ -231,7 +259,8 @@ protected:
 
     // Lasting items first (more coins, more criticals), then a skill recovery when most skills wait.
     std::vector<Move> shop(const Screen& screen) {
-        const double dia = screen.dia().value_or(0);
+        const double dia =
+            screen.dia().value_or(0) - (screen.stage().value_or(1) >= kReserveFromStage ? kDiaReserve : 0);
         for (int id : {5, 4, 3}) {
             const SeenNode* button = rowButton(screen, "shop-btn-" + std::to_string(id));
             if (!button || !button->enabled) continue;
@@ -273,7 +302,14 @@ protected:
         return {};
     }
 
+    static constexpr int kCoinSkill = 6;
+    static constexpr double kBossSeconds = 30;
+    // Dia kept for ten more seconds against the last bosses.
+    static constexpr double kDiaReserve = 5;
+    static constexpr int kReserveFromStage = 40;
+
     double dps_ = 0;
+    std::optional<double> bossHpAtStart_;
     double escapedAt_ = -1e9, dpsAtEscape_ = 0;
     double nextStrength_ = 0, nextQuests_ = 60, nextShop_ = 90;
     int page_ = 0, pageSteps_ = 0;
@@ -349,7 +385,7 @@ Move AutoplayStrategy::drag(engine::Vec2 from, engine::Vec2 to, std::string what
 
 std::vector<Move> AutoplayStrategy::tapField(double seconds) {
     std::vector<Move> moves;
-    const double gap = 1.0 / kTapsPerSecond;
+    const double gap = 1.0 / tapsPerSecond_;
     // A finger never lands twice on the same pixel.
     std::uniform_real_distribution<float> jitter(-40, 40);
     for (double t = 0; t < seconds; t += gap) {

@@ -29,8 +29,10 @@ struct PlayClock {
 class AutoplayStrategy {
 public:
     static constexpr double kTapsPerSecond = 5;
-    // A tap takes two frames of the driver: the finger down, then up.
-    static constexpr double kTapSeconds = 2.0 / 60;
+    // A player whose taps hardly matter any more lets the fellows fight, tapping now and then.
+    static constexpr double kIdleTapsPerSecond = 1;
+    // A tap takes two of the autoplay's frames: the finger down, then up.
+    static constexpr double kTapSeconds = 2.0 / 20;
     static constexpr double kReactionSeconds = 0.4;
 
     // "tapper", "player", "idler"; nullptr for any other name.
@@ -44,7 +46,8 @@ public:
     virtual std::vector<Move> decide(const Screen& screen, const PlayClock& clock) = 0;
     // The strategy has played what it came to play (the player: the ending, then the battle again).
     virtual bool finished() const { return false; }
-    double tapsPerSecond() const { return kTapsPerSecond; }
+    // The pace of taps on the field now.
+    double tapsPerSecond() const { return tapsPerSecond_; }
 
     explicit AutoplayStrategy(uint64_t seed) : random_(seed) {}
 
@@ -64,6 +67,7 @@ protected:
     std::vector<Move> outsideBattle(const Screen& screen);
 
     std::mt19937_64 random_;
+    double tapsPerSecond_ = kTapsPerSecond;
     bool sawBattle_ = false;
     bool sawEnding_ = false;
     bool backFromEnding_ = false;

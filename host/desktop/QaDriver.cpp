@@ -45,6 +45,7 @@ int QaDriver::run() {
         script = std::move(loaded.script);
     }
     scriptName_ = options_.autoplay.empty() ? script.fileName : "autoplay";
+    if (!options_.autoplay.empty()) framesPerSecond_ = kAutoplayFramesPerSecond;
 
     // The clock lines that open the script set the time the game starts at.
     size_t next = 0;
@@ -88,7 +89,7 @@ bool QaDriver::perform(const QaAction& action) {
         case QaAction::Kind::Press:
             return press(action);
         case QaAction::Kind::Wait:
-            advanceFrames(std::llround(action.seconds * kFramesPerSecond));
+            advanceFrames(std::llround(action.seconds * framesPerSecond_));
             return true;
         case QaAction::Kind::Settle:
             settle(action.seconds);
@@ -112,7 +113,7 @@ bool QaDriver::perform(const QaAction& action) {
 }
 
 void QaDriver::advanceFrames(long long count) {
-    constexpr float dt = 1.0f / kFramesPerSecond;
+    const float dt = 1.0f / static_cast<float>(framesPerSecond_);
     for (long long i = 0; i < count; ++i) director().mainLoop(dt);
 }
 

@@ -17,6 +17,9 @@ class Screenshot;
 class QaDriver {
 public:
     static constexpr int kFramesPerSecond = 60;
+    // The autoplay's frames: a finger at five taps a second needs no finer, and a playthrough of
+    // two virtual days then takes well under a minute.
+    static constexpr int kAutoplayFramesPerSecond = 20;
     // Screenshots are taken at the design size.
     static constexpr int kShotWidth = 640, kShotHeight = 1136;
 
@@ -33,6 +36,7 @@ public:
     // done. The autoplay acts through here too.
     bool perform(const QaAction& action);
     bool inBackground() const { return background_; }
+    int framesPerSecond() const { return framesPerSecond_; }
     GameRuntime& runtime() { return runtime_; }
 
 private:
@@ -55,6 +59,7 @@ private:
     AppDelegate& app_;
     std::string scriptName_;
     std::unique_ptr<engine::Screenshot> shots_;
+    int framesPerSecond_ = kFramesPerSecond;
     bool background_ = false;
     bool touchDown_ = false;
     engine::Vec2 touchAt_;

@@ -7,24 +7,27 @@ Stage bounds, from tools/balance's model of the game's numbers:
 - tapper: power 1 at 5 taps a second (5.3 damage a second with criticals) beats the stage-1
   mini-boss (62 HP, 12 s) but never stage 2's (186 HP, 35 s against its 30): stage 2, no further,
   with escapes and revenges on the way.
-- idler: sessions of four minutes, hours away between them; in 0.8 hours of play it passes the
-  model's stage-15 time (0.35 h) with levels bought in every session: at least stage 15.
+- idler: sessions of four minutes, hours away between them. The model's active player reaches
+  stage 20 after 0.85 hours; the idler buys less often, but the income while away (up to six
+  hours' worth after each session) more than makes up for it: at least stage 20 in 0.8 hours of play.
 - player: the ending, the battle again after it, and every story row unlocked, in 72 virtual hours.
 """
 import csv
+import http.server
 import json
 import os
 import plistlib
 import subprocess
 import sys
 import tempfile
+import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 STORY = os.path.join(HERE, "..", "..", "Resources", "gameInfos", "Story.plist")
 
 GOALS = {
     "tapper": {"hours": 0.5, "stage": (2, 2)},
-    "idler": {"hours": 0.8, "stage": (15, None)},
+    "idler": {"hours": 0.8, "stage": (20, None)},
     "player": {"hours": 72, "stage": (51, None), "ending": True},
 }
 
@@ -37,6 +40,31 @@ KNOWN_FAULTS = [
      "issue 12 item 3: skills 1 and 4 used while a group dies lose their hit"),
 ]
 KNOWN_STORY_FAULTS = {"chapter1_stage_start": "issue 12 item 9: the story row chapter1_stage_start never unlocks"}
+
+
+# The ad configuration a loopback server answers with: a reward video offered after one kill in
+# twenty from stage 6 on.
+AD_ANSWER = {"status": 201, "5": [{"ad_network_id": "3", "frequency": "5"}], "release_status": "2",
+             "is_ios_release": False}
+
+
+class AdServer(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        body = json.dumps(AD_ANSWER).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def serve_ads():
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), AdServer)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
 
 
 def fail(what, detail=""):
@@ -54,15 +82,21 @@ def skip(what):
 def main():
     program, strategy, seed = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     goal = GOALS[strategy]
+    server = serve_ads()
     with tempfile.TemporaryDirectory(prefix="mt-autoplay-") as folder:
         dump_path, trace_path = os.path.join(folder, "dump.json"), os.path.join(folder, "trace.csv")
+        data = os.path.join(folder, "data")
+        os.makedirs(data)
+        with open(os.path.join(data, "settings.json"), "w", encoding="utf-8") as f:
+            json.dump({"ad_tarn": {"host": f"http://127.0.0.1:{server.server_address[1]}"}}, f)
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
         run = subprocess.run([program, "--autoplay", strategy, "--seed", seed, "--hours", str(goal["hours"]),
-                              "--data-dir", os.path.join(folder, "data"), "--dump", dump_path, "--trace", trace_path],
+                              "--data-dir", data, "--dump", dump_path, "--trace", trace_path],
                              cwd=folder, env=env, capture_output=True, text=True, timeout=900)
         summary = [line for line in run.stdout.splitlines() if line.startswith("autoplay ")]
         print(summary[-1] if summary else "(no summary)")
         broken = [line for line in run.stderr.splitlines() if line.startswith("autoplay ")]
+        log = run.stderr
         if run.returncode != 0:
             message = broken[-1] if broken else run.stderr[-2000:]
             for fragment, fault in KNOWN_FAULTS:
@@ -87,6 +121,12 @@ def main():
             fail("the tapper never escaped from a boss and came back to it")
         if int(store.get("coin", "0")) != int(store.get("total_coin_count", "0")):
             fail("the tapper spent coins")
+    if strategy == "player":
+        if "watch the reward video" not in [row["action"] for row in trace]:
+            fail("the player was never offered a reward video, or never watched one")
+        # It shared for the share quest, and headless the share page was not opened on the machine.
+        if "press onTwitter" not in [row["action"] for row in trace] or "headless: not started: xdg-open" not in log:
+            fail("the player never shared, or a share opened a page on the machine")
     if goal.get("ending"):
         if not summary or "the ending seen" not in summary[-1]:
             fail("the player did not reach the ending and come back", summary[-1] if summary else "")

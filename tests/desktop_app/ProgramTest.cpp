@@ -1,13 +1,17 @@
 // The real miketroopers program, headless: scripts that press the demo's button and dump the result,
-// the demo's golden picture, bad scripts and options, long virtual runs, the background, the save.
+// the demo's golden picture, bad scripts and options, long virtual runs, the background, the save,
+// settling on an answer from a loopback server.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "engine/gfx/Image.h"
 #include "tests/support/Golden.h"
@@ -230,3 +234,48 @@ TEST_F(ProgramTest, BrokenSaveIsMovedAsideAndTheGameStartsFresh) {
 }
 
 }  // namespace
+
+// The ad configuration asked for at launch, against a real server on 127.0.0.1 that takes its time:
+// a settle waits for the answer in real time while virtual time stands still, so the script sees
+// the same game whatever the machine's speed; a settle shorter than the answer gives up.
+TEST_F(ProgramTest, SettleWaitsForTheAnswerInFlightWithoutAdvancingVirtualTime) {
+    struct Case {
+        const char* name;
+        int answerMilliseconds;
+        double settleSeconds;
+        bool answered;
+    } cases[] = {
+        {"answer_in_time", 300, 20, true},
+        {"settle_gives_up", 2000, 0.2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        httplib::Server server;
+        server.set_keep_alive_max_count(1);
+        server.Get(".*", [&c](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.answerMilliseconds));
+            res.set_content(
+                R"({"status":201,"5":[{"ad_network_id":"3","frequency":"30"}],"release_status":"2"})",
+                "application/json");
+        });
+        const int port = server.bind_to_any_port("127.0.0.1");
+        std::thread serving([&server] { server.listen_after_bind(); });
+        for (int i = 0; i < 100000 && !server.is_running(); ++i) std::this_thread::yield();
+
+        fs::create_directories(dir / "data");
+        std::ofstream(dir / "data" / "settings.json")
+            << R"({"ad_tarn": {"host": "http://127.0.0.1:)" << port << R"("}})";
+        writeScript("settle.jsonl",
+                    "{\"clock\": 1700000000}\n{\"settle\": " + std::to_string(c.settleSeconds) +
+                        "}\n{\"dump\": \"settled.json\"}\n");
+        Outcome out = run("--script settle.jsonl --start battle", false);
+        server.stop();
+        serving.join();
+
+        ASSERT_EQ(out.code, 0) << out.errors;
+        EXPECT_EQ(out.errors.find("AdTarn load success") != std::string::npos, c.answered) << out.errors;
+        json settled = readDump("settled.json");
+        EXPECT_EQ(settled["time"], 0.0) << "no virtual time passes while settling";
+        EXPECT_EQ(settled["clock"], 1700000000);
+    }
+}
