@@ -18,7 +18,9 @@ TEST(ReadAmount, ReadsTheNumbersThePlayerSees) {
     for (const Case& c : cases) {
         std::optional<double> read = readAmount(c.text);
         ASSERT_EQ(read.has_value(), c.amount.has_value()) << c.text;
-        if (read) EXPECT_NEAR(*read, *c.amount, *c.amount * 1e-9) << c.text;
+        if (read) {
+            EXPECT_NEAR(*read, *c.amount, *c.amount * 1e-9) << c.text;
+        }
     }
 }
 
