@@ -54,14 +54,14 @@ int Autoplay::run() {
 
     while (broken_.empty() && played() < limit) {
         Screen screen = Screen::look(director().getRunningScene());
-        strategy_->note(screen);
+        const PlayClock clock{played(), director().getWallClock().now()};
+        strategy_->note(screen, clock);
         if (strategy_->finished()) break;
         if (auto rule = checks_->onLook(played(), screen, strategy_->tapsPerSecond())) {
             broken_ = *rule;
             break;
         }
-        for (const Move& move :
-             strategy_->decide(screen, PlayClock{played(), director().getWallClock().now()})) {
+        for (const Move& move : strategy_->decide(screen, clock)) {
             if (!act(move)) {
                 if (broken_.empty()) return LaunchOptions::kExitFailed;  // the driver said why
                 break;

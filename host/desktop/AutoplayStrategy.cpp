@@ -50,6 +50,7 @@ public:
     std::vector<Move> decide(const Screen& screen, const PlayClock& clock) override {
         if (screen.sceneName != "MainGame") return outsideBattle(screen);
         if (screen.dialogOpen()) {
+            if (readingDialog(clock)) return {wait(kReactionSeconds, "read the dialog")};
             if (const SeenNode* escape = dialogButton(screen, "onEscape")) {
                 escapedAt_ = clock.played;
                 return pressNow(*escape);
@@ -76,7 +77,9 @@ public:
 
     std::vector<Move> decide(const Screen& screen, const PlayClock& clock) override {
         if (screen.sceneName != "MainGame") return outsideBattle(screen);
-        if (screen.dialogOpen()) return answer(screen, clock);
+        if (screen.dialogOpen())
+            return readingDialog(clock) ? std::vector<Move>{wait(kReactionSeconds, "read the dialog")}
+                                        : answer(screen, clock);
         if (screen.tapDamage() && screen.fellowsPerSecond()) {
             const double taps = *screen.tapDamage() * kTapsPerSecond * kMeanCritical;
             tapsPerSecond_ =
@@ -355,7 +358,13 @@ std::unique_ptr<AutoplayStrategy> AutoplayStrategy::create(const std::string& na
     return nullptr;
 }
 
-void AutoplayStrategy::note(const Screen& screen) {
+void AutoplayStrategy::note(const Screen& screen, const PlayClock& clock) {
+    std::string onTop;
+    for (const SeenNode* b : screen.dialogButtons()) onTop += b->callback + " ";
+    if (onTop != dialogOnTop_) {
+        dialogOnTop_ = onTop;
+        if (!onTop.empty()) dialogSince_ = clock.played;
+    }
     if (screen.sceneName != "MainGame") return;
     sawBattle_ = true;
     if (sawEnding_) backFromEnding_ = true;

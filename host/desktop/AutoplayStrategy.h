@@ -34,14 +34,16 @@ public:
     // A tap takes two of the autoplay's frames: the finger down, then up.
     static constexpr double kTapSeconds = 2.0 / 20;
     static constexpr double kReactionSeconds = 0.4;
+    static constexpr double kReadingSeconds = 0.8;
 
     // "tapper", "player", "idler"; nullptr for any other name.
     static std::unique_ptr<AutoplayStrategy> create(const std::string& name, uint64_t seed);
     static const char* names() { return "tapper, player, idler"; }
 
     virtual ~AutoplayStrategy() = default;
-    // Every screen the strategy is shown, before it decides: where the player has been.
-    void note(const Screen& screen);
+    // Every screen the strategy is shown, before it decides: where the player has been, and when
+    // the dialog on top appeared.
+    void note(const Screen& screen, const PlayClock& clock);
     // The next moves on this screen (never empty).
     virtual std::vector<Move> decide(const Screen& screen, const PlayClock& clock) = 0;
     // The strategy has played what it came to play (the player: the ending, then the battle again).
@@ -65,9 +67,14 @@ protected:
     std::vector<Move> closeDialog(const Screen& screen);
     // Scenes other than the battle: wait, or touch the ending once it is ready.
     std::vector<Move> outsideBattle(const Screen& screen);
+    // A dialog that has just popped up is read before it is answered (and its buttons answer only
+    // once it stands still).
+    bool readingDialog(const PlayClock& clock) const { return clock.played - dialogSince_ < kReadingSeconds; }
 
     std::mt19937_64 random_;
     double tapsPerSecond_ = kTapsPerSecond;
+    std::string dialogOnTop_;
+    double dialogSince_ = -1e9;
     bool sawBattle_ = false;
     bool sawEnding_ = false;
     bool backFromEnding_ = false;

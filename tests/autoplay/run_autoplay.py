@@ -31,17 +31,6 @@ GOALS = {
     "player": {"hours": 72, "stage": (51, None), "ending": True},
 }
 
-# Faults already filed, recognised by the rule they break. The run stops there; the test is skipped
-# with the fault named until its mend lands (then the entry goes).
-KNOWN_FAULTS = [
-    ("the special attack emptied its gauge and dealt nothing",
-     "issue 12 item 2: the special attack pressed while a group dies empties the gauge"),
-    ("spent its recovery time and hit nothing",
-     "issue 12 item 3: skills 1 and 4 used while a group dies lose their hit"),
-]
-KNOWN_STORY_FAULTS = {"chapter1_stage_start": "issue 12 item 9: the story row chapter1_stage_start never unlocks"}
-
-
 # The ad configuration a loopback server answers with: a reward video offered after one kill in
 # twenty from stage 6 on.
 AD_ANSWER = {"status": 201, "5": [{"ad_network_id": "3", "frequency": "5"}], "release_status": "2",
@@ -74,11 +63,6 @@ def fail(what, detail=""):
     sys.exit(1)
 
 
-def skip(what):
-    print("SKIPPED (known fault):", what)
-    sys.exit(77)
-
-
 def main():
     program, strategy, seed = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     goal = GOALS[strategy]
@@ -98,12 +82,7 @@ def main():
         broken = [line for line in run.stderr.splitlines() if line.startswith("autoplay ")]
         log = run.stderr
         if run.returncode != 0:
-            message = broken[-1] if broken else run.stderr[-2000:]
-            for fragment, fault in KNOWN_FAULTS:
-                if fragment in message:
-                    print(message)
-                    skip(fault)
-            fail(f"the run ended with code {run.returncode}", message)
+            fail(f"the run ended with code {run.returncode}", broken[-1] if broken else run.stderr[-2000:])
         with open(dump_path, encoding="utf-8") as f:
             dump = json.load(f)
         with open(trace_path, encoding="utf-8") as f:
@@ -135,11 +114,8 @@ def main():
         with open(STORY, "rb") as f:
             keys = [row["key"] for row in plistlib.load(f) if row["key"] not in ("opening", "ending")]
         locked = [k for k in keys if store.get("story_talk_" + k) not in ("true", "1")]
-        unknown = [k for k in locked if k not in KNOWN_STORY_FAULTS]
-        if unknown:
-            fail("story rows still locked after the ending: " + ", ".join(unknown))
         if locked:
-            skip("; ".join(KNOWN_STORY_FAULTS[k] for k in locked))
+            fail("story rows still locked after the ending: " + ", ".join(locked))
     print("ok:", strategy, "seed", seed)
 
 
