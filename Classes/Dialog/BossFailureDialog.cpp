@@ -25,26 +25,18 @@ bool BossFailureDialog::init() {
     return true;
 }
 
-bool BossFailureDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
-    return bindMember(name, node, "baseDialog", baseDialog) ||
-           bindMember(name, node, "escapeLabel", escapeLabel) ||
-           bindMember(name, node, "retryLabel", retryLabel) ||
-           bindMember(name, node, "needDiaLabel", needDiaLabel) ||
-           bindMember(name, node, "retryBtn", retryBtn);
+std::vector<common::SceneMember> BossFailureDialog::sceneMembers() {
+    return {{"baseDialog", &baseDialog},
+            {"escapeLabel", &escapeLabel},
+            {"retryLabel", &retryLabel},
+            {"needDiaLabel", &needDiaLabel},
+            {"retryBtn", &retryBtn}};
 }
 
 SceneCallback BossFailureDialog::onResolveControlSelector(Ref*, const std::string& name) {
     if (name == "onRetry") return [this](Ref* sender) { onRetry(sender); };
     if (name == "onEscape") return [this](Ref* sender) { onEscape(sender); };
     return {};
-}
-
-void BossFailureDialog::onNodeLoaded(Node*) {
-    checkMember("BossFailureDialog", "baseDialog", baseDialog.get());
-    checkMember("BossFailureDialog", "escapeLabel", escapeLabel.get());
-    checkMember("BossFailureDialog", "retryLabel", retryLabel.get());
-    checkMember("BossFailureDialog", "needDiaLabel", needDiaLabel.get());
-    checkMember("BossFailureDialog", "retryBtn", retryBtn.get());
 }
 
 void BossFailureDialog::onEnter() {

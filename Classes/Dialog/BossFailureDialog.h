@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "Dialog/ModalLayer.h"
-#include "common/SceneFileOwner.h"
+#include "Dialog/SceneFileDialog.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ControlButton.h"
 
-class BossFailureDialog : public ModalLayer, public common::SceneFileOwner {
+class BossFailureDialog : public SceneFileDialog {
 public:
+    BossFailureDialog() : SceneFileDialog("BossFailureDialog") {}
     static constexpr int kRetryPrice = 1;
 
     static engine::RefPtr<BossFailureDialog> create();
@@ -18,10 +18,7 @@ public:
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
-    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
-    void onNodeLoaded(engine::Node* node) override;
-    bool onTouchBegan(engine::Touch* touch) override { return true; }
 
     void onRetry(engine::Ref* sender);
     void onEscape(engine::Ref* sender);
@@ -31,6 +28,9 @@ public:
     engine::Label* getRetryLabel() const { return retryLabel.get(); }
     engine::Label* getNeedDiaLabel() const { return needDiaLabel.get(); }
     engine::ControlButton* getRetryBtn() const { return retryBtn.get(); }
+
+protected:
+    std::vector<common::SceneMember> sceneMembers() override;
 
 private:
     engine::RefPtr<engine::Node> baseDialog;

@@ -29,18 +29,13 @@ bool BossSuccessDialog::init() {
     return true;
 }
 
-bool BossSuccessDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
-    return bindMember(name, node, "baseDialog", baseDialog) || bindMember(name, node, "nextLabel", nextLabel);
+std::vector<common::SceneMember> BossSuccessDialog::sceneMembers() {
+    return {{"baseDialog", &baseDialog}, {"nextLabel", &nextLabel}};
 }
 
 SceneCallback BossSuccessDialog::onResolveControlSelector(Ref*, const std::string& name) {
     if (name == "onNext") return [this](Ref* sender) { onNext(sender); };
     return {};
-}
-
-void BossSuccessDialog::onNodeLoaded(Node*) {
-    checkMember("BossSuccessDialog", "baseDialog", baseDialog.get());
-    checkMember("BossSuccessDialog", "nextLabel", nextLabel.get());
 }
 
 void BossSuccessDialog::onEnter() {

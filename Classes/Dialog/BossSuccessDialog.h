@@ -4,28 +4,28 @@
 
 #include <string>
 
-#include "Dialog/ModalLayer.h"
-#include "common/SceneFileOwner.h"
+#include "Dialog/SceneFileDialog.h"
 #include "engine/scene/Label.h"
 
-class BossSuccessDialog : public ModalLayer, public common::SceneFileOwner {
+class BossSuccessDialog : public SceneFileDialog {
 public:
+    BossSuccessDialog() : SceneFileDialog("BossSuccessDialog") {}
     static engine::RefPtr<BossSuccessDialog> create();
     bool init() override;
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
-    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
-    void onNodeLoaded(engine::Node* node) override;
-    bool onTouchBegan(engine::Touch* touch) override { return true; }
 
     void onNext(engine::Ref* sender);
     void hide() override;
 
     engine::Node* getBaseDialog() const { return baseDialog.get(); }
     engine::Label* getNextLabel() const { return nextLabel.get(); }
+
+protected:
+    std::vector<common::SceneMember> sceneMembers() override;
 
 private:
     engine::RefPtr<engine::Node> baseDialog;

@@ -39,37 +39,19 @@ bool CharacterDetailDialog::init() {
     return ModalLayer::init();
 }
 
-bool CharacterDetailDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
-    return bindMember(name, node, "charaPosition", charaPosition) ||
-           bindMember(name, node, "charaCopy", charaCopy) ||
-           bindMember(name, node, "levelTitleLabel", levelTitleLabel) ||
-           bindMember(name, node, "evolTitleLabel", evolTitleLabel) ||
-           bindMember(name, node, "powerTitleLabel", powerTitleLabel) ||
-           bindMember(name, node, "skillTitleLabel", skillTitleLabel) ||
-           bindMember(name, node, "levelLabel", levelLabel) ||
-           bindMember(name, node, "evolLabel", evolLabel) ||
-           bindMember(name, node, "powerLabel", powerLabel) ||
-           bindMember(name, node, "skillDescriptionLabel", skillDescriptionLabel) ||
-           bindMember(name, node, "newFellowMsg", newFellowMsg) ||
-           bindMember(name, node, "newFellowShareMsg", newFellowShareMsg);
+std::vector<common::SceneMember> CharacterDetailDialog::sceneMembers() {
+    return {{"charaPosition", &charaPosition},     {"charaCopy", &charaCopy},
+            {"levelTitleLabel", &levelTitleLabel}, {"evolTitleLabel", &evolTitleLabel},
+            {"powerTitleLabel", &powerTitleLabel}, {"skillTitleLabel", &skillTitleLabel},
+            {"levelLabel", &levelLabel},           {"evolLabel", &evolLabel},
+            {"powerLabel", &powerLabel},           {"skillDescriptionLabel", &skillDescriptionLabel},
+            {"newFellowMsg", &newFellowMsg},       {"newFellowShareMsg", &newFellowShareMsg}};
 }
 
 SceneCallback CharacterDetailDialog::onResolveControlSelector(Ref*, const std::string& name) {
     if (name == "onSns") return [this](Ref* sender) { onSns(sender); };
     if (name == "onClose") return [this](Ref* sender) { onClose(sender); };
     return {};
-}
-
-void CharacterDetailDialog::onNodeLoaded(Node*) {
-    const std::pair<const char*, const Node*> members[] = {
-        {"charaPosition", charaPosition.get()},     {"charaCopy", charaCopy.get()},
-        {"levelTitleLabel", levelTitleLabel.get()}, {"evolTitleLabel", evolTitleLabel.get()},
-        {"powerTitleLabel", powerTitleLabel.get()}, {"skillTitleLabel", skillTitleLabel.get()},
-        {"levelLabel", levelLabel.get()},           {"evolLabel", evolLabel.get()},
-        {"powerLabel", powerLabel.get()},           {"skillDescriptionLabel", skillDescriptionLabel.get()},
-        {"newFellowMsg", newFellowMsg.get()},       {"newFellowShareMsg", newFellowShareMsg.get()},
-    };
-    for (const auto& [member, bound] : members) checkMember("CharacterDetailDialog", member, bound);
 }
 
 void CharacterDetailDialog::onEnter() {

@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "Dialog/ModalLayer.h"
-#include "common/SceneFileOwner.h"
+#include "Dialog/SceneFileDialog.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
 class CharacterArmature;
 
-class CharacterDetailDialog : public ModalLayer, public common::SceneFileOwner {
+class CharacterDetailDialog : public SceneFileDialog {
 public:
+    CharacterDetailDialog() : SceneFileDialog("CharacterDetailDialog") {}
     static constexpr const char* kCharacterName = "Character";
     // Share button tags in the scene file.
     static constexpr int kShareLine = 1;
@@ -28,9 +28,7 @@ public:
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
-    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
-    void onNodeLoaded(engine::Node* node) override;
     // Every touch is the dialog's; each one makes the character strike.
     bool onTouchBegan(engine::Touch* touch) override;
 
@@ -60,6 +58,9 @@ public:
     engine::Node* getNewFellowMsg() const { return newFellowMsg.get(); }
     engine::Node* getNewFellowShareMsg() const { return newFellowShareMsg.get(); }
     CharacterArmature* getCharacter() const;
+
+protected:
+    std::vector<common::SceneMember> sceneMembers() override;
 
 private:
     void createCharacter();

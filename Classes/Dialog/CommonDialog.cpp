@@ -22,17 +22,13 @@ bool CommonDialog::init() {
     return true;
 }
 
-bool CommonDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
-    return bindMember(name, node, "messageLabel", messageLabel);
+std::vector<common::SceneMember> CommonDialog::sceneMembers() {
+    return {{"messageLabel", &messageLabel}};
 }
 
 SceneCallback CommonDialog::onResolveControlSelector(Ref*, const std::string& name) {
     if (name == "onClose") return [this](Ref* sender) { onClose(sender); };
     return {};
-}
-
-void CommonDialog::onNodeLoaded(Node*) {
-    checkMember("CommonDialog", "messageLabel", messageLabel.get());
 }
 
 std::string CommonDialog::messageFor(const std::string& key, const std::string& argument) {

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "Dialog/ModalLayer.h"
-#include "common/SceneFileOwner.h"
+#include "Dialog/SceneFileDialog.h"
 #include "engine/scene/Label.h"
 
-class CommonDialog : public ModalLayer, public common::SceneFileOwner {
+class CommonDialog : public SceneFileDialog {
 public:
+    CommonDialog() : SceneFileDialog("CommonDialog") {}
     static constexpr const char* kTextFile = "text/CommonDialog.plist";
     static constexpr const char* kMissingText = "error.";
 
@@ -19,10 +19,7 @@ public:
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
-    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
-    void onNodeLoaded(engine::Node* node) override;
-    bool onTouchBegan(engine::Touch* touch) override { return true; }
 
     void onClose(engine::Ref* sender);
     // The text shown for key, with argument in its "%s" when there is one; "error." for a missing key.
@@ -32,6 +29,9 @@ public:
 
     std::string textKey;
     std::string textArgument;
+
+protected:
+    std::vector<common::SceneMember> sceneMembers() override;
 
 private:
     // The tutorial step that follows the close of this message, if its key has one.

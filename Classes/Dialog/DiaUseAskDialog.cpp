@@ -11,21 +11,14 @@
 
 using namespace engine;
 
-bool DiaUseAskDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
-    return bindMember(name, node, "yesBtn", yesBtn) || bindMember(name, node, "askLabel", askLabel) ||
-           bindMember(name, node, "diaLabel", diaLabel);
+std::vector<common::SceneMember> DiaUseAskDialog::sceneMembers() {
+    return {{"yesBtn", &yesBtn}, {"askLabel", &askLabel}, {"diaLabel", &diaLabel}};
 }
 
 SceneCallback DiaUseAskDialog::onResolveControlSelector(Ref*, const std::string& name) {
     if (name == "onYes") return [this](Ref* sender) { onYes(sender); };
     if (name == "onNo") return [this](Ref* sender) { onNo(sender); };
     return {};
-}
-
-void DiaUseAskDialog::onNodeLoaded(Node*) {
-    checkMember(className_, "yesBtn", yesBtn.get());
-    checkMember(className_, "askLabel", askLabel.get());
-    checkMember(className_, "diaLabel", diaLabel.get());
 }
 
 void DiaUseAskDialog::onEnterTransitionDidFinish() {

@@ -5,18 +5,14 @@
 
 #include <string>
 
-#include "Dialog/ModalLayer.h"
-#include "common/SceneFileOwner.h"
+#include "Dialog/SceneFileDialog.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ControlButton.h"
 
-class DiaUseAskDialog : public ModalLayer, public common::SceneFileOwner {
+class DiaUseAskDialog : public SceneFileDialog {
 public:
     void onEnterTransitionDidFinish() override;
-    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
-    void onNodeLoaded(engine::Node* node) override;
-    bool onTouchBegan(engine::Touch* touch) override { return true; }
 
     void onYes(engine::Ref* sender);
     void onNo(engine::Ref* sender);
@@ -31,10 +27,11 @@ public:
 protected:
     // className names the dialog in the scene file's checks.
     DiaUseAskDialog(const char* className, int price, const char* textKey)
-        : className_(className), price_(price), textKey_(textKey) {}
+        : SceneFileDialog(className), price_(price), textKey_(textKey) {}
+
+    std::vector<common::SceneMember> sceneMembers() override;
 
 private:
-    const char* className_;
     int price_;
     const char* textKey_;
     engine::RefPtr<engine::ControlButton> yesBtn;

@@ -14,9 +14,8 @@ bool HowToDialog::init() {
     return ModalLayer::init();
 }
 
-bool HowToDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
-    return bindMember(name, node, "pics", pics) || bindMember(name, node, "nextBtn", nextBtn) ||
-           bindMember(name, node, "prevBtn", prevBtn);
+std::vector<common::SceneMember> HowToDialog::sceneMembers() {
+    return {{"pics", &pics}, {"nextBtn", &nextBtn}, {"prevBtn", &prevBtn}};
 }
 
 SceneCallback HowToDialog::onResolveControlSelector(Ref*, const std::string& name) {
@@ -24,12 +23,6 @@ SceneCallback HowToDialog::onResolveControlSelector(Ref*, const std::string& nam
     if (name == "onPrev") return [this](Ref* sender) { onPrev(sender); };
     if (name == "onClose") return [this](Ref* sender) { onClose(sender); };
     return {};
-}
-
-void HowToDialog::onNodeLoaded(Node*) {
-    checkMember("HowToDialog", "pics", pics.get());
-    checkMember("HowToDialog", "nextBtn", nextBtn.get());
-    checkMember("HowToDialog", "prevBtn", prevBtn.get());
 }
 
 void HowToDialog::setPage(int direction) {

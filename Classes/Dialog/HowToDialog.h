@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "Dialog/ModalLayer.h"
-#include "common/SceneFileOwner.h"
+#include "Dialog/SceneFileDialog.h"
 #include "engine/ui/ControlButton.h"
 
-class HowToDialog : public ModalLayer, public common::SceneFileOwner {
+class HowToDialog : public SceneFileDialog {
 public:
+    HowToDialog() : SceneFileDialog("HowToDialog") {}
     static constexpr int kPageCount = 3;
     static constexpr int kNext = 1;
     static constexpr int kPrevious = 2;
@@ -16,10 +16,7 @@ public:
     static engine::RefPtr<HowToDialog> create();
     bool init() override;
 
-    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
-    void onNodeLoaded(engine::Node* node) override;
-    bool onTouchBegan(engine::Touch* touch) override { return true; }
 
     // kNext turns forward (3 wraps to 1); anything else turns back (1 wraps to 3).
     void setPage(int direction);
@@ -31,6 +28,9 @@ public:
     engine::Node* getPics() const { return pics.get(); }
     engine::ControlButton* getNextBtn() const { return nextBtn.get(); }
     engine::ControlButton* getPrevBtn() const { return prevBtn.get(); }
+
+protected:
+    std::vector<common::SceneMember> sceneMembers() override;
 
 private:
     engine::RefPtr<engine::Node> pics;

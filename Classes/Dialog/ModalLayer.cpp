@@ -78,10 +78,6 @@ void ModalLayer::releaseBattleHold() {
     held->releaseBattle(this);
 }
 
-void ModalLayer::checkMember(const char* dialog, const char* member, const Node* bound) {
-    if (!bound) log("%s: scene file member \"%s\" is missing", dialog, member);
-}
-
 void ModalLayer::playEffect(const char* name) {
     common::Sounds::playSE(common::Sounds::getSePath(name).asString().c_str());
 }

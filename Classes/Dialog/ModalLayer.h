@@ -51,8 +51,6 @@ public:
     bool canRunLeavingSteps() const;
 
 protected:
-    // Logs a scene-file member the dialog needs and did not get; the dialog goes on without it.
-    static void checkMember(const char* dialog, const char* member, const engine::Node* bound);
     // The effect of that name (Sounds' names: "button", "enter", "cancel").
     static void playEffect(const char* name);
     static void playBattleMusic();

@@ -25,21 +25,14 @@ RefPtr<QuestDialog> QuestDialog::create() {
     return dialog->init() ? dialog : nullptr;
 }
 
-bool QuestDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
-    return bindMember(name, node, "yesBtn", yesBtn) || bindMember(name, node, "questLabel", questLabel) ||
-           bindMember(name, node, "label1", label1);
+std::vector<common::SceneMember> QuestDialog::sceneMembers() {
+    return {{"yesBtn", &yesBtn}, {"questLabel", &questLabel}, {"label1", &label1}};
 }
 
 SceneCallback QuestDialog::onResolveControlSelector(Ref*, const std::string& name) {
     if (name == "onYes") return [this](Ref* sender) { onYes(sender); };
     if (name == "onNo") return [this](Ref* sender) { onNo(sender); };
     return {};
-}
-
-void QuestDialog::onNodeLoaded(Node*) {
-    checkMember(kName, "yesBtn", yesBtn.get());
-    checkMember(kName, "questLabel", questLabel.get());
-    checkMember(kName, "label1", label1.get());
 }
 
 void QuestDialog::onEnter() {

@@ -4,24 +4,21 @@
 
 #include <string>
 
-#include "Dialog/ModalLayer.h"
-#include "common/SceneFileOwner.h"
+#include "Dialog/SceneFileDialog.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ControlButton.h"
 
-class QuestDialog : public ModalLayer, public common::SceneFileOwner {
+class QuestDialog : public SceneFileDialog {
 public:
+    QuestDialog() : SceneFileDialog("QuestDialog") {}
     static constexpr const char* kName = "QuestDialog";
 
     static engine::RefPtr<QuestDialog> create();
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
-    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
-    void onNodeLoaded(engine::Node* node) override;
-    bool onTouchBegan(engine::Touch* touch) override { return true; }
 
     void onYes(engine::Ref* sender);
     void onNo(engine::Ref* sender);
@@ -34,6 +31,9 @@ public:
     engine::ValueMap questInfo;
     // The step whose reward yes pays; empty when none is waiting.
     engine::ValueMap conditionInfo;
+
+protected:
+    std::vector<common::SceneMember> sceneMembers() override;
 
 private:
     engine::RefPtr<engine::ControlButton> yesBtn;

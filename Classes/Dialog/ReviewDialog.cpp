@@ -19,20 +19,14 @@ bool ReviewDialog::init() {
     return ModalLayer::init();
 }
 
-bool ReviewDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
-    return bindMember(name, node, "titleLabel", titleLabel) ||
-           bindMember(name, node, "messageLabel", messageLabel);
+std::vector<common::SceneMember> ReviewDialog::sceneMembers() {
+    return {{"titleLabel", &titleLabel}, {"messageLabel", &messageLabel}};
 }
 
 SceneCallback ReviewDialog::onResolveControlSelector(Ref*, const std::string& name) {
     if (name == "onYes") return [this](Ref* sender) { onYes(sender); };
     if (name == "onNo") return [this](Ref* sender) { onNo(sender); };
     return {};
-}
-
-void ReviewDialog::onNodeLoaded(Node*) {
-    checkMember("ReviewDialog", "titleLabel", titleLabel.get());
-    checkMember("ReviewDialog", "messageLabel", messageLabel.get());
 }
 
 void ReviewDialog::onEnterTransitionDidFinish() {

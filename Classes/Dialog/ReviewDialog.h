@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "Dialog/ModalLayer.h"
-#include "common/SceneFileOwner.h"
+#include "Dialog/SceneFileDialog.h"
 #include "engine/scene/Label.h"
 
-class ReviewDialog : public ModalLayer, public common::SceneFileOwner {
+class ReviewDialog : public SceneFileDialog {
 public:
+    ReviewDialog() : SceneFileDialog("ReviewDialog") {}
     // Set for good once the player has agreed.
     static constexpr const char* kReviewedKey = "app_reviewd";
     static constexpr float kDiaMessageDelay = 0.5f;
@@ -18,16 +18,16 @@ public:
     bool init() override;
 
     void onEnterTransitionDidFinish() override;
-    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
-    void onNodeLoaded(engine::Node* node) override;
-    bool onTouchBegan(engine::Touch* touch) override { return true; }
 
     void onYes(engine::Ref* sender);
     void onNo(engine::Ref* sender);
 
     engine::Label* getTitleLabel() const { return titleLabel.get(); }
     engine::Label* getMessageLabel() const { return messageLabel.get(); }
+
+protected:
+    std::vector<common::SceneMember> sceneMembers() override;
 
 private:
     engine::RefPtr<engine::Label> titleLabel;

@@ -20,8 +20,8 @@ bool ShareDialog::init() {
     return ModalLayer::init();
 }
 
-bool ShareDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
-    return bindMember(name, node, "shareLabel", shareLabel);
+std::vector<common::SceneMember> ShareDialog::sceneMembers() {
+    return {{"shareLabel", &shareLabel}};
 }
 
 SceneCallback ShareDialog::onResolveControlSelector(Ref*, const std::string& name) {
@@ -30,10 +30,6 @@ SceneCallback ShareDialog::onResolveControlSelector(Ref*, const std::string& nam
     if (name == "onLine") return [this](Ref* sender) { onLine(sender); };
     if (name == "onCancel") return [this](Ref* sender) { onCancel(sender); };
     return {};
-}
-
-void ShareDialog::onNodeLoaded(Node*) {
-    checkMember("ShareDialog", "shareLabel", shareLabel.get());
 }
 
 std::string ShareDialog::buildShareText() {

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "Dialog/ModalLayer.h"
-#include "common/SceneFileOwner.h"
+#include "Dialog/SceneFileDialog.h"
 #include "engine/scene/Label.h"
 
-class ShareDialog : public ModalLayer, public common::SceneFileOwner {
+class ShareDialog : public SceneFileDialog {
 public:
+    ShareDialog() : SceneFileDialog("ShareDialog") {}
     static constexpr const char* kTweetImagePath = "share/cara01_01.png";
 
     static engine::RefPtr<ShareDialog> create();
@@ -17,10 +17,7 @@ public:
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
-    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
-    void onNodeLoaded(engine::Node* node) override;
-    bool onTouchBegan(engine::Touch* touch) override { return true; }
 
     void onTwitter(engine::Ref* sender);
     void onFacebook(engine::Ref* sender);
@@ -33,6 +30,9 @@ public:
     engine::Label* getShareLabel() const { return shareLabel.get(); }
 
     std::string shareText;
+
+protected:
+    std::vector<common::SceneMember> sceneMembers() override;
 
 private:
     // After any share: the time for the share quest, its re-check, and the dialog closes.

@@ -27,26 +27,15 @@ RefPtr<ShopUseDialog> ShopUseDialog::create() {
     return dialog->init() ? dialog : nullptr;
 }
 
-bool ShopUseDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
-    return bindMember(name, node, "yesBtn", yesBtn) || bindMember(name, node, "diaLabel", diaLabel) ||
-           bindMember(name, node, "label1", label1) || bindMember(name, node, "label2", label2) ||
-           bindMember(name, node, "itemNameLabel", itemNameLabel) ||
-           bindMember(name, node, "itemThumb", itemThumb);
+std::vector<common::SceneMember> ShopUseDialog::sceneMembers() {
+    return {{"yesBtn", &yesBtn}, {"diaLabel", &diaLabel},           {"label1", &label1},
+            {"label2", &label2}, {"itemNameLabel", &itemNameLabel}, {"itemThumb", &itemThumb}};
 }
 
 SceneCallback ShopUseDialog::onResolveControlSelector(Ref*, const std::string& name) {
     if (name == "onYes") return [this](Ref* sender) { onYes(sender); };
     if (name == "onNo") return [this](Ref* sender) { onNo(sender); };
     return {};
-}
-
-void ShopUseDialog::onNodeLoaded(Node*) {
-    checkMember(kName, "yesBtn", yesBtn.get());
-    checkMember(kName, "diaLabel", diaLabel.get());
-    checkMember(kName, "label1", label1.get());
-    checkMember(kName, "label2", label2.get());
-    checkMember(kName, "itemNameLabel", itemNameLabel.get());
-    checkMember(kName, "itemThumb", itemThumb.get());
 }
 
 void ShopUseDialog::onEnter() {

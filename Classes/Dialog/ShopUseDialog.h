@@ -4,24 +4,21 @@
 
 #include <string>
 
-#include "Dialog/ModalLayer.h"
-#include "common/SceneFileOwner.h"
+#include "Dialog/SceneFileDialog.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ControlButton.h"
 
-class ShopUseDialog : public ModalLayer, public common::SceneFileOwner {
+class ShopUseDialog : public SceneFileDialog {
 public:
+    ShopUseDialog() : SceneFileDialog("ShopUseDialog") {}
     static constexpr const char* kName = "ShopUseDialog";
 
     static engine::RefPtr<ShopUseDialog> create();
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
-    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
-    void onNodeLoaded(engine::Node* node) override;
-    bool onTouchBegan(engine::Touch* touch) override { return true; }
 
     void onYes(engine::Ref* sender);
     void onNo(engine::Ref* sender);
@@ -36,6 +33,9 @@ public:
     int itemId = 0;
     engine::ValueMap itemInfo;
     int needDia = 0;
+
+protected:
+    std::vector<common::SceneMember> sceneMembers() override;
 
 private:
     // What one use does, by the item's key; part is the item's part bought now.

@@ -11,19 +11,14 @@ RefPtr<VideoDialog> VideoDialog::create() {
     return dialog->init() ? dialog : nullptr;
 }
 
-bool VideoDialog::onAssignMember(Ref*, const std::string& name, Node* node) {
-    return bindMember(name, node, "yesBtn", yesBtn) || bindMember(name, node, "messageLabel", messageLabel);
+std::vector<common::SceneMember> VideoDialog::sceneMembers() {
+    return {{"yesBtn", &yesBtn}, {"messageLabel", &messageLabel}};
 }
 
 SceneCallback VideoDialog::onResolveControlSelector(Ref*, const std::string& name) {
     if (name == "onYes") return [this](Ref* sender) { onYes(sender); };
     if (name == "onNo") return [this](Ref* sender) { onNo(sender); };
     return {};
-}
-
-void VideoDialog::onNodeLoaded(Node*) {
-    checkMember("VideoDialog", "yesBtn", yesBtn.get());
-    checkMember("VideoDialog", "messageLabel", messageLabel.get());
 }
 
 void VideoDialog::onEnterTransitionDidFinish() {

@@ -4,28 +4,28 @@
 
 #include <string>
 
-#include "Dialog/ModalLayer.h"
-#include "common/SceneFileOwner.h"
+#include "Dialog/SceneFileDialog.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/ControlButton.h"
 
-class VideoDialog : public ModalLayer, public common::SceneFileOwner {
+class VideoDialog : public SceneFileDialog {
 public:
+    VideoDialog() : SceneFileDialog("VideoDialog") {}
     static constexpr const char* kName = "VideoDialog";
 
     static engine::RefPtr<VideoDialog> create();
 
     void onEnterTransitionDidFinish() override;
-    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
-    void onNodeLoaded(engine::Node* node) override;
-    bool onTouchBegan(engine::Touch* touch) override { return true; }
 
     void onYes(engine::Ref* sender);
     void onNo(engine::Ref* sender);
 
     engine::ControlButton* getYesBtn() const { return yesBtn.get(); }
     engine::Label* getMessageLabel() const { return messageLabel.get(); }
+
+protected:
+    std::vector<common::SceneMember> sceneMembers() override;
 
 private:
     engine::RefPtr<engine::ControlButton> yesBtn;

@@ -49,25 +49,19 @@ bool TextBox::init() {
     return true;
 }
 
-bool TextBox::onAssignMember(Ref*, const std::string& name, Node* node) {
-    return bindMember(name, node, "charaPosition", charaPosition) ||
-           bindMember(name, node, "nameLabel", nameLabel) ||
-           bindMember(name, node, "contentsLabel", contentsLabel) ||
-           bindMember(name, node, "nextArrow", nextArrow) ||
-           bindMember(name, node, "textPosition", textPosition) ||
-           bindMember(name, node, "inLayer", inLayer) || bindMember(name, node, "outLayer", outLayer);
+std::vector<common::SceneMember> TextBox::sceneMembers() {
+    return {{"charaPosition", &charaPosition},
+            {"nameLabel", &nameLabel},
+            {"contentsLabel", &contentsLabel},
+            {"nextArrow", &nextArrow},
+            {"textPosition", &textPosition},
+            {"inLayer", &inLayer},
+            {"outLayer", &outLayer}};
 }
 
 SceneCallback TextBox::onResolveControlSelector(Ref*, const std::string& name) {
     if (name == "onSkip") return [this](Ref* sender) { onSkip(sender); };
     return {};
-}
-
-void TextBox::onNodeLoaded(Node*) {
-    checkMember("TextBox", "charaPosition", charaPosition.get());
-    checkMember("TextBox", "nameLabel", nameLabel.get());
-    checkMember("TextBox", "contentsLabel", contentsLabel.get());
-    checkMember("TextBox", "nextArrow", nextArrow.get());
 }
 
 std::optional<int> TextBox::parseCharacterNumber(const std::string& characterId) {

@@ -5,16 +5,16 @@
 #include <optional>
 #include <string>
 
-#include "Dialog/ModalLayer.h"
+#include "Dialog/SceneFileDialog.h"
 #include "common/Battle.h"
-#include "common/SceneFileOwner.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 
-class TextBox : public ModalLayer, public common::SceneFileOwner {
+class TextBox : public SceneFileDialog {
 public:
+    TextBox() : SceneFileDialog("TextBox") {}
     static constexpr const char* kTextFile = "text/StoryText.plist";
     static constexpr const char* kOtherCharacterFile = "gameInfos/OtherCharacter.plist";
     // Twenty letters a second.
@@ -32,11 +32,8 @@ public:
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
-    bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
-    void onNodeLoaded(engine::Node* node) override;
     void completedAnimationSequenceNamed(const std::string& name) override;
-    bool onTouchBegan(engine::Touch* touch) override { return true; }
     void onTouchEnded(engine::Touch* touch) override;
 
     // Loads the conversation, opens the box on battle, creates its characters and shows line 1.
@@ -66,6 +63,9 @@ public:
     bool touchEnabled = false;
     bool busy = false;
     bool fullyShown = false;
+
+protected:
+    std::vector<common::SceneMember> sceneMembers() override;
 
 private:
     const engine::ValueMap* line(int index) const;

@@ -52,17 +52,21 @@ engine::RefPtr<TopMenu> TopMenu::create() {
 }
 
 bool TopMenu::onAssignMember(engine::Ref*, const std::string& name, engine::Node* node) {
-    return bindMember(name, node, "revenge", revenge) || bindMember(name, node, "escape", escape) ||
-           bindMember(name, node, "howToBtn", howToBtn) || bindMember(name, node, "rankingBtn", rankingBtn) ||
-           bindMember(name, node, "coinLabel", coinLabel) ||
-           bindMember(name, node, "skillCoinLabel", skillCoinLabel) ||
-           bindMember(name, node, "diaLabel", diaLabel) || bindMember(name, node, "stageLabel", stageLabel) ||
-           bindMember(name, node, "enemyNameLabel", enemyNameLabel) ||
-           bindMember(name, node, "enemyGauge", enemyGauge) ||
-           bindMember(name, node, "enemyCountLabel", enemyCountLabel) ||
-           bindMember(name, node, "enemyHpFrame", enemyHpFrame) ||
-           bindMember(name, node, "bossHpFrame", bossHpFrame) ||
-           bindMember(name, node, "bossTimeLabel", bossTimeLabel);
+    return bindMember(name, node,
+                      {{"revenge", &revenge},
+                       {"escape", &escape},
+                       {"howToBtn", &howToBtn},
+                       {"rankingBtn", &rankingBtn},
+                       {"coinLabel", &coinLabel},
+                       {"skillCoinLabel", &skillCoinLabel},
+                       {"diaLabel", &diaLabel},
+                       {"stageLabel", &stageLabel},
+                       {"enemyNameLabel", &enemyNameLabel},
+                       {"enemyGauge", &enemyGauge},
+                       {"enemyCountLabel", &enemyCountLabel},
+                       {"enemyHpFrame", &enemyHpFrame},
+                       {"bossHpFrame", &bossHpFrame},
+                       {"bossTimeLabel", &bossTimeLabel}});
 }
 
 engine::SceneCallback TopMenu::onResolveControlSelector(engine::Ref*, const std::string& name) {

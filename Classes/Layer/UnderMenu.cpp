@@ -50,20 +50,23 @@ engine::RefPtr<UnderMenu> UnderMenu::create() {
 }
 
 bool UnderMenu::onAssignMember(engine::Ref*, const std::string& name, engine::Node* node) {
-    return bindMember(name, node, "spGaugeFrame", spGaugeFrame) ||
-           bindMember(name, node, "spAttackBtn", spAttackBtn) ||
-           bindMember(name, node, "skillCharacters", skillCharacters) ||
-           bindMember(name, node, "underLayerBase", underLayerBase) ||
-           bindMember(name, node, "menus", menus) ||
-           bindMember(name, node, "instantPowerLabel", instantPowerLabel) ||
-           bindMember(name, node, "felloPowerLabel", felloPowerLabel) ||
-           bindMember(name, node, "heroPowerLabel", heroPowerLabel) ||
-           bindMember(name, node, "strengthening", strengthening) || bindMember(name, node, "shop", shop) ||
-           bindMember(name, node, "quest", quest) || bindMember(name, node, "story", story) ||
-           bindMember(name, node, "setting", setting) ||
-           bindMember(name, node, "tutorialArrowSkill", tutorialArrowSkill) ||
-           bindMember(name, node, "tutorialArrowStrength", tutorialArrowStrength) ||
-           bindMember(name, node, "tutorialArrowShop", tutorialArrowShop);
+    return bindMember(name, node,
+                      {{"spGaugeFrame", &spGaugeFrame},
+                       {"spAttackBtn", &spAttackBtn},
+                       {"skillCharacters", &skillCharacters},
+                       {"underLayerBase", &underLayerBase},
+                       {"menus", &menus},
+                       {"instantPowerLabel", &instantPowerLabel},
+                       {"felloPowerLabel", &felloPowerLabel},
+                       {"heroPowerLabel", &heroPowerLabel},
+                       {"strengthening", &strengthening},
+                       {"shop", &shop},
+                       {"quest", &quest},
+                       {"story", &story},
+                       {"setting", &setting},
+                       {"tutorialArrowSkill", &tutorialArrowSkill},
+                       {"tutorialArrowStrength", &tutorialArrowStrength},
+                       {"tutorialArrowShop", &tutorialArrowShop}});
 }
 
 engine::SceneCallback UnderMenu::onResolveMenuSelector(engine::Ref*, const std::string& name) {

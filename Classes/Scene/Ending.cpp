@@ -32,8 +32,8 @@ engine::RefPtr<Ending> Ending::create() {
 }
 
 bool Ending::onAssignMember(engine::Ref*, const std::string& name, engine::Node* node) {
-    return bindMember(name, node, "label1", label1) || bindMember(name, node, "label2", label2) ||
-           bindMember(name, node, "label3", label3) || bindMember(name, node, "label4", label4);
+    return bindMember(name, node,
+                      {{"label1", &label1}, {"label2", &label2}, {"label3", &label3}, {"label4", &label4}});
 }
 
 engine::Label* Ending::getLabel(int number) const {

@@ -86,8 +86,7 @@ MainGame::~MainGame() {
 }
 
 bool MainGame::onAssignMember(engine::Ref*, const std::string& name, engine::Node* node) {
-    return bindMember(name, node, "bgImage", bgImage) || bindMember(name, node, "logo", logo) ||
-           bindMember(name, node, "effectLine", effectLine);
+    return bindMember(name, node, {{"bgImage", &bgImage}, {"logo", &logo}, {"effectLine", &effectLine}});
 }
 
 engine::SceneCallback MainGame::onResolveControlSelector(engine::Ref*, const std::string& name) {

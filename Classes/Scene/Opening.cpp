@@ -23,7 +23,7 @@ engine::RefPtr<Opening> Opening::create() {
 }
 
 bool Opening::onAssignMember(engine::Ref*, const std::string& name, engine::Node* node) {
-    return bindMember(name, node, "label1", label1);
+    return bindMember(name, node, {{"label1", &label1}});
 }
 
 void Opening::onEnter() {

@@ -2,7 +2,9 @@
 // SceneFileOwner, binds its members and callbacks by name, and is made by readSceneFile<T>().
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
@@ -10,6 +12,30 @@
 #include "engine/scenefile/SceneReader.h"
 
 namespace common {
+
+// One member a scene file binds by name: a row of an owner's member table, {"yesBtn", &yesBtn}.
+class SceneMember {
+public:
+    template <class T>
+    SceneMember(const char* name, engine::RefPtr<T>* member)
+        : name_(name),
+          assign_([member](engine::Node* node) {
+              T* typed = dynamic_cast<T*>(node);
+              if (typed) *member = typed;
+              return typed != nullptr;
+          }),
+          bound_([member] { return member->get() != nullptr; }) {}
+
+    const char* name() const { return name_; }
+    // False, leaving the member as it was, when the node is not of the member's type.
+    bool assign(engine::Node* node) const { return assign_(node); }
+    bool isBound() const { return bound_(); }
+
+private:
+    const char* name_;
+    std::function<bool(engine::Node*)> assign_;
+    std::function<bool()> bound_;
+};
 
 class SceneFileOwner : public engine::MemberAssigner,
                        public engine::SelectorResolver,
@@ -34,18 +60,23 @@ public:
     }
 
 protected:
-    // Binds node to member when name is the member's; a node of the wrong type is logged and left out.
-    template <class T>
-    static bool bindMember(const std::string& name, engine::Node* node, const char* memberName,
-                           engine::RefPtr<T>& member) {
-        if (name != memberName) return false;
-        T* typed = dynamic_cast<T*>(node);
-        if (!typed) {
-            engine::log("scene file member \"%s\" has the wrong type", memberName);
+    // Binds node to the table's member of that name; a node of the wrong type is logged and left
+    // out. False when the table has no such member.
+    static bool bindMember(const std::string& name, engine::Node* node,
+                           const std::vector<SceneMember>& table) {
+        for (const SceneMember& member : table) {
+            if (name != member.name()) continue;
+            if (!member.assign(node))
+                engine::log("scene file member \"%s\" has the wrong type", member.name());
             return true;
         }
-        member = typed;
-        return true;
+        return false;
+    }
+    // Logs each member of the table the file did not give; the owner goes on without it.
+    static void reportMissingMembers(const char* owner, const std::vector<SceneMember>& table) {
+        for (const SceneMember& member : table)
+            if (!member.isBound())
+                engine::log("%s: scene file member \"%s\" is missing", owner, member.name());
     }
 
     engine::RefPtr<engine::TimelineManager> timelineManager;
@@ -54,8 +85,9 @@ protected:
 // Registers T under className, reads the scene file, and hands T the file's timelines.
 // Null (with the reader's log line) when the file is broken or its root is not a T.
 template <class T>
-engine::RefPtr<T> readSceneFile(const std::string& className, const std::string& file,
-                                engine::NodeLoaderLibrary library = engine::NodeLoaderLibrary::withDefaults()) {
+engine::RefPtr<T> readSceneFile(
+    const std::string& className, const std::string& file,
+    engine::NodeLoaderLibrary library = engine::NodeLoaderLibrary::withDefaults()) {
     library.registerCustomClass(className, [] { return engine::RefPtr<engine::Node>(T::create()); });
     engine::SceneReader reader(std::move(library));
     engine::RefPtr<engine::Node> root = reader.readNodeGraphFromFile(file);
