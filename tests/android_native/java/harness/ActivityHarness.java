@@ -4,11 +4,16 @@
 // every check that failed.
 package harness;
 
+import com.sun.net.httpserver.HttpServer;
+
 import java.io.IOException;
+import java.net.InetAddress;
+import java.net.InetSocketAddress;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Base64;
 import java.util.Collections;
 import java.util.Comparator;
 import java.util.List;
@@ -27,6 +32,10 @@ public final class ActivityHarness {
     static final int WIDTH = 640;
     static final int HEIGHT = 1136;
     static final String PUSH_SECRET = "harness-push-secret-7Q2";
+    // The save's key of the player's dia.
+    static final String DIA = "wallet_item_count_point";
+    static final String AD_USER = "harnes";
+    static final String AD_PASSWORD = "harness-ad-pass-55";
 
     private static final List<String> failures = new ArrayList<>();
     private static Thread gameThread;
@@ -112,14 +121,15 @@ public final class ActivityHarness {
     }
 
     public static void main(String[] args) throws Exception {
-        if (args.length != 1) {
-            System.err.println("usage: ActivityHarness RESOURCE_DIR");
+        if (args.length != 2) {
+            System.err.println("usage: ActivityHarness RESOURCE_DIR PREPARE_SAVE_PROGRAM");
             System.exit(2);
         }
         gameThread = Thread.currentThread();
         Path data = Files.createTempDirectory("mt-android-harness");
         try {
-            play(args[0], data);
+            play(args[0], data.resolve("first"));
+            playRewardVideo(args[0], args[1], data.resolve("stage6"));
         } catch (Throwable thrown) {
             // An UnsatisfiedLinkError or an exception left pending by the native side lands here.
             failures.add("threw " + thrown);
@@ -136,11 +146,13 @@ public final class ActivityHarness {
         System.out.println("the phone's native library played in a JVM");
     }
 
+    static Services services = new Services();
+
     static void play(String resources, Path data) throws IOException, InterruptedException {
+        Files.createDirectories(data);
         Files.write(data.resolve("settings.json"),
                 ("{\"push\": {\"application_id\": 41, \"secret\": \"" + PUSH_SECRET + "\", \"sender_id\": \"1234567890123456\"}}")
                         .getBytes(StandardCharsets.UTF_8));
-        Services services = new Services();
         HostBridge.install(services);
         PushBridge.install(services);
         AdTarn.install(services);
@@ -192,10 +204,10 @@ public final class ActivityHarness {
 
         // A video end that the video SDK reports with no video started (its thread, not the game's)
         // reaches the game, which pays nothing for it.
-        long dia = stored("point");
+        long dia = stored(DIA);
         fromAnotherThread("video-sdk", HostBridge::videoFinished);
         frames(2);
-        check(stored("point") == dia, "a video end with no video started paid " + (stored("point") - dia) + " dia");
+        check(stored(DIA) == dia, "a video end with no video started paid " + (stored(DIA) - dia) + " dia");
 
         // The player opens the app from a push notification.
         fromAnotherThread("push-sdk", () -> PushBridge.notificationOpened("{\"campaign\": 7}"));
@@ -212,5 +224,64 @@ public final class ActivityHarness {
         frames(5);
         check(stored("total_tap_count") == tapsKept, "the restart lost taps: " + stored("total_tap_count") + " of " + tapsKept);
         NativeGame.stop();
+    }
+
+    // A player on stage 6 with a strong hero, the ad configuration asked of the harness's own server:
+    // a kill offers the video, "yes" starts it, the video SDK's thread reports its end, one dia.
+    static void playRewardVideo(String resources, String prepareSave, Path data) throws IOException, InterruptedException {
+        Files.createDirectories(data);
+        Process prepared = new ProcessBuilder(prepareSave, data.toString(), "current_stage=6", "stage_enemy_kill_count=0",
+                "total_tap_count=50", "total_kill_count=100", "chara_1_power=100000000.000000").inheritIO().start();
+        check(prepared.waitFor() == 0, "the stage-6 save could not be written");
+
+        HttpServer server = HttpServer.create(new InetSocketAddress(InetAddress.getLoopbackAddress(), 0), 0);
+        List<String> authorizations = Collections.synchronizedList(new ArrayList<>());
+        server.createContext("/adTarn/Applications/getInfo", exchange -> {
+            authorizations.add(String.valueOf(exchange.getRequestHeaders().getFirst("Authorization")));
+            byte[] body = "{\"status\":201,\"5\":[{\"ad_network_id\":\"1\",\"frequency\":\"100\"}]}"
+                    .getBytes(StandardCharsets.UTF_8);
+            exchange.sendResponseHeaders(200, body.length);
+            exchange.getResponseBody().write(body);
+            exchange.close();
+        });
+        server.start();
+        try {
+            Files.write(data.resolve("settings.json"), ("{\"ad_tarn\": {\"host\": \"http://127.0.0.1:" + server.getAddress().getPort()
+                    + "\", \"user\": \"" + AD_USER + "\", \"password\": \"" + AD_PASSWORD + "\"}}").getBytes(StandardCharsets.UTF_8));
+            check(NativeGame.startHeadless(resources, data.toString(), WIDTH, HEIGHT), "the stage-6 game did not start");
+            // The answer takes real time, the frames only virtual time: kills until one is offered
+            // the video (a stage has eight kills before its boss).
+            for (int i = 0; i < 1000 && authorizations.isEmpty(); ++i) {
+                NativeGame.frame(FRAME);
+                Thread.sleep(10);
+            }
+            String expected = "Basic " + Base64.getEncoder().encodeToString((AD_USER + ":" + AD_PASSWORD).getBytes(StandardCharsets.UTF_8));
+            check(authorizations.equals(List.of(expected)), "the ad configuration was asked " + authorizations.size()
+                    + " times, or without the credentials in the header");
+            frames(8);
+            services.take();
+            boolean offered = false;
+            for (int kill = 0; kill < 8 && !offered; ++kill) {
+                tap(320, 700);
+                frames(1.5);
+                offered = services.take().contains("canShowVideo");
+                if (!offered) Thread.sleep(200);
+            }
+            check(offered, "no kill on stage 6 offered the video");
+            tap(450, 434);
+            frames(1);
+            expectCalls(services.take(), "yes to the video", "showVideo");
+
+            long dia = stored(DIA);
+            fromAnotherThread("video-sdk", HostBridge::videoFinished);
+            frames(2);
+            check(stored(DIA) == dia + 1, "the watched video paid " + (stored(DIA) - dia) + " dia, not 1");
+            fromAnotherThread("video-sdk", HostBridge::videoFinished);
+            frames(2);
+            check(stored(DIA) == dia + 1, "a second report of the same video paid again");
+        } finally {
+            NativeGame.stop();
+            server.stop(0);
+        }
     }
 }
