@@ -36,6 +36,7 @@ namespace {
 
 constexpr int kTouchPriority = -126;
 constexpr int kShakeActionTag = 2;
+constexpr int kAllCriticalActionTag = 3;
 constexpr const char* kSceneName = "MainGame";
 
 const engine::Value& field(const engine::ValueMap& row, const char* key) {
@@ -254,11 +255,20 @@ void MainGame::onTouchEnded(engine::Touch*) {
 
 void MainGame::startAllCritical(float seconds) {
     battleRules.allCritical = true;
+    // One end for every spell bought: the later of the running one's and this one's. Two ends would
+    // let the first cut the second short.
+    double left = seconds;
+    if (auto* running = dynamic_cast<engine::ActionInterval*>(getActionByTag(kAllCriticalActionTag)))
+        left = std::max(left, running->getDuration() - running->getElapsed());
+    stopActionByTag(kAllCriticalActionTag);
     // The layer owns the action, so the end never runs after the battle is gone.
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create([this] {
-                                           battleRules.allCritical = false;
-                                           engine::log("クリティカルおわり");
-                                       })));
+    auto end = engine::Sequence::create(engine::DelayTime::create(static_cast<float>(left)),
+                                        engine::CallFunc::create([this] {
+                                            battleRules.allCritical = false;
+                                            engine::log("クリティカルおわり");
+                                        }));
+    end->setTag(kAllCriticalActionTag);
+    runAction(end);
 }
 
 void MainGame::showDamageLabel(long double damage, float y) {

@@ -162,19 +162,28 @@ TEST_F(ShopPageTest, EachConsumableTakesEffectOnceAndEnds) {
                                                       {"Shop", "use", "スキル全回復"}}));
 }
 
-TEST_F(ShopPageTest, EachCriticalSpellEndsOnItsOwnDelay) {
+TEST_F(ShopPageTest, ASecondCriticalSpellGetsAllItsFifteenSeconds) {
     setDia(100);
     buy(kCriticalTime);
     advance(5);
-    buy(kCriticalTime);
+    buy(kCriticalTime);  // 3 dia for 15 more seconds from now
     EXPECT_TRUE(game_->getRules().allCritical);
-    advance(9.9f);
+    advance(10.2f);
+    EXPECT_TRUE(game_->getRules().allCritical) << "the first spell's end does not cut the second short";
+    advance(4.6f);
     EXPECT_TRUE(game_->getRules().allCritical);
-    advance(0.2f);
-    EXPECT_FALSE(game_->getRules().allCritical) << "the first spell's end clears the flag at 15 seconds";
-    advance(5);
-    EXPECT_FALSE(game_->getRules().allCritical);
+    advance(0.4f);
+    EXPECT_FALSE(game_->getRules().allCritical) << "over 15 seconds after the second purchase";
     EXPECT_EQ(dia(), 94);
+
+    // A spell bought while a longer one has more left changes nothing of its end.
+    game_->startAllCritical(30);
+    advance(1);
+    buy(kCriticalTime);
+    advance(27);
+    EXPECT_TRUE(game_->getRules().allCritical);
+    advance(2.2f);
+    EXPECT_FALSE(game_->getRules().allCritical);
 }
 
 TEST_F(ShopPageTest, LevelsAreBoughtByTouchAndRaiseTheBattleRules) {
