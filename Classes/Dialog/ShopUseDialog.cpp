@@ -89,13 +89,17 @@ void ShopUseDialog::onYes(Ref*) {
     const int price = rules.getItemNeedDia(itemId);
     const int balance = common::PointManager::getPointCount();
     const ValueMap item = rules.getItemInfo(itemId);
-    Ext::GoogleAnalytics::trackEvent("Shop", "use", field(item, "name").asString().c_str(), 0);
     if (balance < price) {
         hide();
         return;
     }
     const ValueMap part = rules.getItemPartInfo(itemId);
     const std::string key = field(item, "key").asString();
+    if (!hasEffect(*game, key)) {
+        engine::log("ShopUseDialog: every skill is ready; %s would take dia for nothing", key.c_str());
+        hide();
+        return;
+    }
     // A lasting item whose top level is owned has nothing left to sell: no dia for nothing.
     if (!common::CommFunc::mapKeyExists(item, "consumable") && !part.empty() &&
         field(part, "enableStatus").asInt() <= common::DataManager::getInstance()->getShopItemStatus(key)) {
@@ -113,8 +117,16 @@ void ShopUseDialog::onYes(Ref*) {
         game->refreshDia();
         applyItem(*game, key, part);
     }
+    // Reported only once the dia is spent: a refused purchase is no use.
+    Ext::GoogleAnalytics::trackEvent("Shop", "use", field(item, "name").asString().c_str(), 0);
     if (UnderMenu* under = game->getUnderMenu()) under->setShopUseBtn();
     hide();
+}
+
+bool ShopUseDialog::hasEffect(Battle& battle, const std::string& key) {
+    if (key != "skillRecovery") return true;
+    UnderMenu* under = battle.getUnderMenu();
+    return under && under->hasSkillToRecover();
 }
 
 void ShopUseDialog::applyItem(Battle& battle, const std::string& key, const ValueMap& part) {

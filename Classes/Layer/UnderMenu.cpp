@@ -167,6 +167,7 @@ void UnderMenu::onMenu(engine::Ref* sender) {
             setSetting(sender);
             break;
         case 2:
+            setShopUseBtn();  // what the skills need may have changed since the page was drawn
             if (tutorialArrowShop && tutorialArrowShop->isVisible()) {
                 tutorialArrowShop->setVisible(false);
                 if (battle) CommonDialogCreator::show(*battle, "tutorial_7");

@@ -92,6 +92,8 @@ public:
     void setSkillVisible();
     void onSkill(engine::Ref* sender);
     void fullRecoverySkill();
+    // Some skill is still recovering: the recovery item has something to do.
+    bool hasSkillToRecover() const;
     void addSpAttackEnemy();
     void setSpAttack();
     void onSpAttack(engine::Ref* sender);

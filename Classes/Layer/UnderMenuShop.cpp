@@ -23,6 +23,7 @@ constexpr const char* kMenusPlist = "ccbResources/MainGame/menus.plist";
 constexpr const char* kFont = "fonts/main.fnt";
 constexpr int kCriticalItemId = 4;
 constexpr int kCoinItemId = 5;
+constexpr const char* kSkillRecoveryKey = "skillRecovery";
 constexpr float kRowPitch = 100.0f;
 constexpr float kDescriptionScale = 0.35f;
 // The description wraps at 250 points on the screen, between the picture and the button.
@@ -171,6 +172,8 @@ void UnderMenu::setShopUseBtn() {
             const engine::ValueMap& part = field(item, "consumable").asValueMap();
             description = common::CommFunc::fillFormat(format, "%s", field(part, "descText").asString());
             price = priceText(field(part, "requiredPoint").asInt());
+            // With every skill ready the recovery item would take dia for nothing.
+            if (field(item, "key").asString() == kSkillRecoveryKey) setBtnEnable(button, hasSkillToRecover());
         } else {
             const int status =
                 common::DataManager::getInstance()->getShopItemStatus(field(item, "key").asString());

@@ -101,6 +101,13 @@ void UnderMenu::onSkill(engine::Ref* sender) {
     if (tutorialArrowSkill && tutorialArrowSkill->isVisible()) tutorialArrowSkill->setVisible(false);
 }
 
+bool UnderMenu::hasSkillToRecover() const {
+    if (!skillCharacters) return false;
+    for (const auto& button : skillCharacters->getChildren())
+        if (Skill* skill = skillOf(button.get()); skill && skill->isRecovering()) return true;
+    return false;
+}
+
 void UnderMenu::fullRecoverySkill() {
     if (!skillCharacters) return;
     for (const auto& button : skillCharacters->getChildren())

@@ -57,6 +57,8 @@ public:
     int getId() const { return id; }
     const engine::ValueMap& getCharaInfo() const { return row; }
     int getRecoveryTime() const { return recoveryTime; }
+    // Used and not yet recovered, by the saved start even before the next recovery tick.
+    bool isRecovering() const { return secondsSinceStart() < recoveryTime; }
     bool isReady() const { return ready; }
     // The effect is counting down.
     bool isInvoking() const { return isScheduled(kInvocationKey); }

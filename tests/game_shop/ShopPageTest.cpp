@@ -19,6 +19,10 @@ protected:
         runBattle();
     }
     Button* row(int id) { return rowButton(2, id); }
+    void openTab(int tab) {
+        under().onMenu(under().getMenus()->getChildByTag(tab));
+        advance(0.4f);
+    }
 
     // The purchase dialog for the item, opened the way the row's button opens it.
     ShopUseDialog* openShopDialog(int id) {
@@ -59,7 +63,7 @@ TEST_F(ShopPageTest, RowsListEveryItemWithItsTextAndPrice) {
         EXPECT_EQ(rowDescription(2, expected.id), expected.description);
         EXPECT_EQ(buttonText(button, "needDiaLabel"), expected.price);
         EXPECT_EQ(buttonText(button, "diaUseLabel"), "ダイヤを使う");
-        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(button->isEnabled(), expected.id != kSkillRecovery) << "every skill is ready yet";
     }
 }
 
@@ -114,9 +118,26 @@ TEST_F(ShopPageTest, TooFewDiaChangesNothing) {
     EXPECT_EQ(data().readInt("skill_recovery_1", 0), static_cast<int>(kNow));
     EXPECT_EQ(data().getShopItemStatus("criticalHitProbabilityUp"), 0);
     EXPECT_EQ(data().getShopItemStatus("pointDowsing"), 0);
-    // The refused tries are still reported, one per yes.
-    EXPECT_EQ(hostEvents("Shop").size(), 5u);
-    EXPECT_EQ(hostEvents("Shop").front(), (Event{"Shop", "use", "クリティカルタイム"}));
+    EXPECT_TRUE(hostEvents("Shop").empty()) << "a refused purchase is no use to report";
+}
+
+TEST_F(ShopPageTest, SkillRecoveryWithEverySkillReadyTakesNoDia) {
+    setDia(10);
+    openTab(2);
+    EXPECT_FALSE(row(kSkillRecovery)->isEnabled()) << "nothing to recover";
+    // Even reached, its yes takes nothing.
+    ShopUseDialog* dialog = openShopDialog(kSkillRecovery);
+    ASSERT_NE(dialog, nullptr);
+    dialog->onYes(nullptr);
+    EXPECT_EQ(dia(), 10);
+    EXPECT_TRUE(hostEvents("Shop").empty());
+
+    data().writeInt("skill_recovery_1", static_cast<int>(kNow));  // skill 1 used a moment ago
+    openTab(2);
+    EXPECT_TRUE(row(kSkillRecovery)->isEnabled());
+    buy(kSkillRecovery);
+    EXPECT_EQ(dia(), 8);
+    EXPECT_EQ(data().readInt("skill_recovery_1", -1), 0);
 }
 
 TEST_F(ShopPageTest, EachConsumableTakesEffectOnceAndEnds) {
@@ -155,7 +176,8 @@ TEST_F(ShopPageTest, EachConsumableTakesEffectOnceAndEnds) {
         c.inEffect();
         advance(16);
         c.afterEnd();
-        EXPECT_TRUE(row(c.id)->isEnabled()) << "a consumable can be bought again";
+        // A consumable can be bought again; the recovery once a skill needs it.
+        EXPECT_EQ(row(c.id)->isEnabled(), c.id != kSkillRecovery);
     }
     EXPECT_EQ(hostEvents("Shop"), (std::vector<Event>{{"Shop", "use", "クリティカルタイム"},
                                                       {"Shop", "use", "コインぶくろ"},
