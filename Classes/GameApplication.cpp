@@ -40,6 +40,7 @@ void registerWithPushService() {
 void GameApplication::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
     seedRandom();
+    backUpTheSave();
     // The save store reports quests to analytics through the host, which it may not include.
     common::DataManager::setAnalyticsSink(
         [](const std::string& category, const std::string& action, const std::string& label, int value) {
@@ -69,6 +70,13 @@ void GameApplication::applicationDidEnterBackground() {
     SimFunc::setLocalNotification();
     // A game in the background may be closed at any time: make every save durable now.
     if (engine::PreferenceStore* store = director->getPreferenceStore()) store->checkpoint();
+    backUpTheSave();
+}
+
+void GameApplication::backUpTheSave() {
+    engine::Director* director = engine::Director::getInstance();
+    if (engine::PreferenceStore* store = director->getPreferenceStore())
+        store->backUpDaily(director->getWallClock().now());
 }
 
 void GameApplication::applicationWillEnterForeground() {

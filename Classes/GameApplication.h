@@ -28,4 +28,8 @@ protected:
     // Seeds the director's random source from the device, once per launch. A host that seeds it
     // itself (a replay with a fixed seed) overrides this with nothing.
     virtual void seedRandom();
+
+private:
+    // Once a day, at launch or on leaving: a copy of the save beside it, the last seven kept.
+    static void backUpTheSave();
 };

@@ -807,13 +807,19 @@ std::optional<std::string> PreferenceStore::newestUsableBackup(const std::string
     return std::nullopt;
 }
 
-bool PreferenceStore::restoreFrom(const std::string& source, std::string& error) {
+bool PreferenceStore::restoreFrom(const std::string& source, std::string& keptAside, std::string& error) {
     auto rows = readRowsOf(source, error);
     if (!rows) return false;
-    if (persistent_ && !keepCopyAside("before-restore")) {
+    if (!persistent_) {
+        error = path_ + " cannot be written now";
+        return false;
+    }
+    std::optional<std::string> aside = keepCopyAside("before-restore");
+    if (!aside) {
         error = "cannot keep the current save aside first";
         return false;
     }
+    keptAside = *aside;
     if (!replaceAll(*rows)) {
         error = "cannot write " + path_;
         return false;

@@ -108,8 +108,9 @@ public:
     // The newest of them that opens as a sound store.
     static std::optional<std::string> newestUsableBackup(const std::string& path);
     // Takes every key from the store file at source, after keeping the current contents aside
-    // ("<path>.before-restore-<stamp>"). False with error set when source is not a sound store.
-    bool restoreFrom(const std::string& source, std::string& error);
+    // ("<path>.before-restore-<stamp>", named in keptAside). False with error set, and nothing
+    // changed, when source is not a sound store.
+    bool restoreFrom(const std::string& source, std::string& keptAside, std::string& error);
 
     const std::string& path() const { return path_; }
     bool isPersistent() const { return persistent_; }

@@ -50,6 +50,12 @@ GameRuntime::GameRuntime(const LaunchOptions& options) {
     if (store_->movedAsidePath()) {
         engine::log("The save could not be read; it was kept as %s and a new save was started",
                     store_->movedAsidePath()->c_str());
+        // Never silently: the player is told which backup would bring the progress back.
+        if (std::optional<std::string> backup = engine::PreferenceStore::newestUsableBackup(store_->path())) {
+            const std::string dataDir = options.dataDir.empty() ? "" : " --data-dir " + options.dataDir;
+            engine::log("The backup %s opens: miketroopers --restore-backup%s brings it back",
+                        backup->c_str(), dataDir.c_str());
+        }
     }
     director->setPreferenceStore(store_);
 

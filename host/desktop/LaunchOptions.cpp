@@ -106,6 +106,12 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
             }
         } else if (name == "--trace") {
             text(o.traceFile);
+        } else if (name == "--export-save") {
+            text(o.exportSave);
+        } else if (name == "--import-save") {
+            text(o.importSave);
+        } else if (name == "--restore-backup") {
+            flag(o.restoreBackup);
         } else if (name == "--window") {
             if (auto v = value()) {
                 int w = 0, h = 0;
@@ -134,6 +140,12 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
     }
     if (o.demo && o.startBattle) {
         result.error = "--start battle and --demo cannot go together";
+        return result;
+    }
+    if (o.isSaveCommand() && (!o.exportSave.empty()) + (!o.importSave.empty()) + o.restoreBackup + o.demo +
+                                     o.headless + !o.scriptFile.empty() + !o.autoplay.empty() >
+                                 1) {
+        result.error = "--export-save, --import-save and --restore-backup each go alone (with --data-dir)";
         return result;
     }
     if (!o.autoplay.empty() && (o.demo || !o.scriptFile.empty())) {
@@ -173,6 +185,10 @@ Options:
                       idler (short sessions, hours away); exit 1 when a rule of the game breaks
   --hours H           the autoplay's limit in virtual hours of play (default 72)
   --trace FILE.csv    the autoplay's trace: time, stage, coins, dia, damage a second, action
+  --export-save FILE  write the whole save to FILE (a checksummed JSON file) and end
+  --import-save FILE  replace the save with an exported FILE, keeping the old save beside it
+  --restore-backup    replace the save with its newest daily backup that opens, keeping the old
+                      save beside it
 
 Script actions, one JSON object a line ('#' lines and blank lines are skipped):
   {"tap":[x,y]}  {"down":[x,y]}  {"up":[x,y]}    design points, origin bottom-left, y up;

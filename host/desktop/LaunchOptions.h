@@ -30,6 +30,11 @@ struct LaunchOptions {
     std::string autoplay;
     double autoplayHours = 72;
     std::string traceFile;
+    // One thing done to the save, then the program ends (SaveCommands): --export-save FILE,
+    // --import-save FILE or --restore-backup.
+    std::string exportSave, importSave;
+    bool restoreBackup = false;
+    bool isSaveCommand() const { return !exportSave.empty() || !importSave.empty() || restoreBackup; }
 
     struct Result;
     // args without the program name. "--name value" and "--name=value" both work.

@@ -12,6 +12,7 @@
 #include "GameRuntime.h"
 #include "LaunchOptions.h"
 #include "QaDriver.h"
+#include "SaveCommands.h"
 
 int main(int argc, char** argv) {
     LaunchOptions::Result parsed = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         std::fputs(LaunchOptions::usage().c_str(), stdout);
         return LaunchOptions::kExitOk;
     }
+    if (options.isSaveCommand()) return SaveCommands::run(options);
 
     int code = LaunchOptions::kExitOk;
     {

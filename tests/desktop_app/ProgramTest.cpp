@@ -50,10 +50,10 @@ protected:
 
     // Runs the program (on the demo scene unless told otherwise) in the test's folder, with a data
     // folder of its own.
-    Outcome run(const std::string& args, bool demo = true) {
+    Outcome run(const std::string& args, bool demo = true, const std::string& data = "data") {
         fs::path errors = dir / "stderr.txt";
         std::string command = "cd '" + dir.string() + "' && '" + MT_PROGRAM + "' --data-dir '" +
-                              (dir / "data").string() + "' " + (demo ? "--demo " : "") + args +
+                              (dir / data).string() + "' " + (demo ? "--demo " : "") + args +
                               " > /dev/null 2> '" + errors.string() + "'";
         int status = std::system(command.c_str());
         Outcome out;
@@ -231,6 +231,64 @@ TEST_F(ProgramTest, BrokenSaveIsMovedAsideAndTheGameStartsFresh) {
     for (const auto& entry : fs::directory_iterator(dir / "data"))
         kept = kept || entry.path().filename().string().rfind("save.sqlite.broken-", 0) == 0;
     EXPECT_TRUE(kept);
+}
+
+// A save from a real QA run, exported, imported into another folder and exported again: the same
+// file, key for key; with one byte flipped the import is refused and the save stays as it was.
+TEST_F(ProgramTest, ExportedSaveImportsKeyForKeyAndAFlippedByteIsRefused) {
+    const std::string qa = std::string(MT_SOURCE_DIR) + "/tests/qa/first_boss.jsonl";
+    Outcome played = run("--script '" + qa + "' --seed 3 --start battle --dump played.json", false);
+    ASSERT_EQ(played.code, 0) << played.errors;
+    Outcome exported = run("--export-save exported.json", false);
+    ASSERT_EQ(exported.code, 0) << exported.errors;
+    const json archive = json::parse(readFile(dir / "exported.json"));
+    const json store = readDump("played.json")["store"];
+    ASSERT_EQ(archive["entries"].size(), store.size());
+    for (const json& entry : archive["entries"]) EXPECT_TRUE(store.contains(entry["key"])) << entry["key"];
+    EXPECT_EQ(store["current_stage"], "2") << "the QA run ends on stage 2";
+
+    Outcome imported = run("--import-save exported.json", false, "other");
+    ASSERT_EQ(imported.code, 0) << imported.errors;
+    ASSERT_EQ(run("--export-save again.json", false, "other").code, 0);
+    EXPECT_EQ(readFile(dir / "again.json"), readFile(dir / "exported.json"));
+
+    std::string damaged = readFile(dir / "exported.json");
+    damaged[damaged.find("\"current_stage\"") + 40] ^= 0x01;
+    std::ofstream(dir / "damaged.json", std::ios::binary) << damaged;
+    const std::string saveBefore = readFile(dir / "other" / "save.sqlite");
+    Outcome refused = run("--import-save damaged.json", false, "other");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.errors.find("damaged.json: damaged: its entries do not match its SHA-256"),
+              std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(readFile(dir / "other" / "save.sqlite"), saveBefore);
+    ASSERT_EQ(run("--export-save after.json", false, "other").code, 0);
+    EXPECT_EQ(readFile(dir / "after.json"), readFile(dir / "exported.json")) << "nothing changed";
+}
+
+// A day's first launch keeps a backup; a save broken later is moved aside, the log names the
+// backup and how to bring it back, and --restore-backup does.
+TEST_F(ProgramTest, BrokenSaveOffersTheNewestBackupAndRestoreBackupBringsItBack) {
+    // Day one: the QA run to stage 2 (on 5 March 2015); day two: a launch keeps that save.
+    const std::string qa = std::string(MT_SOURCE_DIR) + "/tests/qa/first_boss.jsonl";
+    ASSERT_EQ(run("--script '" + qa + "' --seed 3 --start battle", false).code, 0);
+    writeScript("day2.jsonl", "{\"clock\": 1425643200}\n{\"wait\": 1}\n");
+    ASSERT_EQ(run("--script day2.jsonl --seed 1 --start battle", false).code, 0);
+    std::ofstream(dir / "data" / "save.sqlite", std::ios::trunc) << std::string(4096, 'x');
+
+    Outcome broken = run("--script day2.jsonl --seed 1 --start battle --dump broken.json", false);
+    ASSERT_EQ(broken.code, 0) << broken.errors;
+    EXPECT_NE(broken.errors.find("The save could not be read; it was kept as"), std::string::npos);
+    EXPECT_NE(broken.errors.find("save.sqlite.backup-2015-03-06 opens"), std::string::npos) << broken.errors;
+    EXPECT_NE(broken.errors.find("miketroopers --restore-backup --data-dir"), std::string::npos)
+        << broken.errors;
+    EXPECT_EQ(readDump("broken.json")["store"]["current_stage"], nullptr) << "a fresh save";
+
+    Outcome restored = run("--restore-backup", false);
+    ASSERT_EQ(restored.code, 0) << restored.errors;
+    writeScript("look.jsonl", "{\"clock\": 1425643300}\n{\"dump\": \"look.json\"}\n");
+    ASSERT_EQ(run("--script look.jsonl --seed 1 --start battle", false).code, 0);
+    EXPECT_EQ(readDump("look.json")["store"]["current_stage"], "2") << "the first day's progress is back";
 }
 
 }  // namespace

@@ -591,20 +591,17 @@ TEST(PreferenceStore, RestoreTakesTheNewestBackupThatOpensAndKeepsTheSaveItRepla
     auto offered = PreferenceStore::newestUsableBackup(path);
     ASSERT_TRUE(offered);
     EXPECT_EQ(*offered, path + ".backup-2015-03-06");
-    std::string error;
-    ASSERT_TRUE(store->restoreFrom(*offered, error)) << error;
+    std::string error, keptBefore;
+    ASSERT_TRUE(store->restoreFrom(*offered, keptBefore, error)) << error;
     EXPECT_EQ(store->getInt("stage"), 11);
     EXPECT_FALSE(store->hasKey("coin"));
 
-    std::optional<std::string> keptBefore;
-    for (const auto& [name, bytes] : folderContents(dir.path()))
-        if (name.find(".before-restore-") != std::string::npos) keptBefore = dir.file(name);
-    ASSERT_TRUE(keptBefore) << "the save that was replaced must be kept";
-    auto before = PreferenceStore::readRowsOf(*keptBefore, error);
+    EXPECT_NE(keptBefore.find(path + ".before-restore-"), std::string::npos) << keptBefore;
+    auto before = PreferenceStore::readRowsOf(keptBefore, error);
     ASSERT_TRUE(before) << error;
     EXPECT_EQ(before->size(), 2u);
 
-    EXPECT_FALSE(store->restoreFrom(path + ".backup-2015-03-07", error));
+    EXPECT_FALSE(store->restoreFrom(path + ".backup-2015-03-07", keptBefore, error));
     EXPECT_NE(error.find("backup-2015-03-07"), std::string::npos) << error;
     EXPECT_EQ(store->getInt("stage"), 11) << "a failed restore changes nothing";
     store.reset();
