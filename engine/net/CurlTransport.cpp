@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -137,7 +136,10 @@ public:
         auto job = std::make_unique<Job>();
         job->transfer = std::move(transfer);
         job->finished = std::move(finished);
-        ++inFlight_;
+        {
+            std::lock_guard lock(countMutex_);
+            ++inFlight_;
+        }
         {
             std::lock_guard lock(mutex_);
             incoming_.push_back(std::move(job));
@@ -145,7 +147,10 @@ public:
         curl_multi_wakeup(multi_);
     }
 
-    std::size_t inFlightCount() const override { return inFlight_; }
+    std::size_t inFlightCount() const override {
+        std::lock_guard lock(countMutex_);
+        return inFlight_;
+    }
 
 private:
     bool begin(Job& job) {
@@ -185,7 +190,7 @@ private:
 
     void finish(std::unique_ptr<Job> job, CURLcode result) {
         if (job->isCancelled()) {
-            --inFlight_;
+            countOut();
             return;
         }
         const HttpRequest& request = job->transfer.request;
@@ -207,9 +212,15 @@ private:
             response.error = curl_easy_strerror(result);
             if (job->errorBuffer[0]) response.error += std::string(": ") + job->errorBuffer;
         }
+        // Posted and counted out as one step: a caller that sees none in flight and then runs the main
+        // thread's queue has every answer, and one that has its answer sees it counted out.
+        std::lock_guard lock(countMutex_);
         job->finished(std::move(response));
-        // Counted out only once the answer is on its way to the main thread: a caller that sees none
-        // in flight and then runs the main thread's queue has every answer.
+        --inFlight_;
+    }
+
+    void countOut() {
+        std::lock_guard lock(countMutex_);
         --inFlight_;
     }
 
@@ -233,7 +244,7 @@ private:
             for (auto it = active_.begin(); it != active_.end();) {
                 if ((*it)->isCancelled()) {
                     curl_multi_remove_handle(multi_, (*it)->easy);
-                    --inFlight_;
+                    countOut();
                     it = active_.erase(it);
                 } else {
                     ++it;
@@ -265,7 +276,8 @@ private:
     std::mutex mutex_;
     std::vector<std::unique_ptr<Job>> incoming_;  // guarded by mutex_
     bool stopping_ = false;                       // guarded by mutex_
-    std::atomic<std::size_t> inFlight_{0};
+    mutable std::mutex countMutex_;
+    std::size_t inFlight_ = 0;  // guarded by countMutex_
 
     std::vector<std::unique_ptr<Job>> active_;  // the worker thread's own
 };
