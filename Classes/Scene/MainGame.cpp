@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "Dialog/CommonDialog.h"
 #include "Layer/SpAttackLayer.h"
@@ -219,6 +220,8 @@ void MainGame::holdBattle(const void* owner) {
 
 void MainGame::releaseBattle(const void* owner) {
     battleHolds.erase(owner);
+    if (battleHolds.empty() && !tearingDown && std::exchange(bossSuccessWaiting, false))
+        showBossResultDialog(true);
 }
 
 // ---- taps --------------------------------------------------------------------------------------

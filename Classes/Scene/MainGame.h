@@ -171,6 +171,8 @@ private:
     std::set<const void*> battleHolds;
     // One success per boss fight: set when the fight's success dialog or story has been asked for.
     bool bossResultDecided = false;
+    // A boss won while the battle was held: its success dialog opens when the last hold goes.
+    bool bossSuccessWaiting = false;
     // "ボスに挑戦" was pressed while a normal group died: the boss follows that kill's payment.
     bool bossChallengeAfterDeath = false;
     bool tearingDown = false;

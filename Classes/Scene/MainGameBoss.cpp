@@ -174,7 +174,11 @@ void MainGame::showBossAlert(int type) {
 // ---- the result --------------------------------------------------------------------------------
 
 void MainGame::showBossResultDialog(bool success) {
-    if (isBattlePaused()) return;
+    if (isBattlePaused()) {
+        // A win is paid in its dialog: it waits for the last hold to go. A time-out may be dropped.
+        if (success && !bossResultDecided) bossSuccessWaiting = true;
+        return;
+    }
     if (!success && enemyDying) {
         // The boss fell as the time ran out: a win, which its defeat steps are already bringing.
         if (topMenu) topMenu->stopBossTicks();

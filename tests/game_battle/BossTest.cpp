@@ -7,6 +7,7 @@
 #include "Dialog/BossFailureDialog.h"
 #include "Dialog/BossSuccessDialog.h"
 #include "Layer/TextBox.h"
+#include "common/PointManager.h"
 #include "engine/gfx/Texture.h"
 #include "engine/scene/Sprite.h"
 
@@ -156,6 +157,28 @@ TEST_F(BossTest, OneResultPerFightEvenIfTheClockTicksDuringTheDeath) {
     game_->showBossResultDialog(true);
     EXPECT_EQ(openCount<BossSuccessDialog>(), 0) << "the fight already had its success";
     EXPECT_EQ(data().getTotalBossKillCount(), 1);
+}
+
+TEST_F(BossTest, AWinWhileTheBattleIsHeldOpensItsDialogOnceReleased) {
+    // The mini-boss falls, and within its 0.7 s a story replay from the story page holds the battle.
+    runOnStage(3);
+    callMiniBoss();
+    advance(1);
+    kill();
+    const int story = 0;
+    game_->holdBattle(&story);
+    advance(2);
+    EXPECT_EQ(data().getStage(), 4);
+    EXPECT_EQ(openCount<BossSuccessDialog>(), 0) << "nothing opens over the story";
+    game_->releaseBattle(&story);
+    ASSERT_EQ(openCount<BossSuccessDialog>(), 1) << "the win was kept for the end of the story";
+    advance(1);
+    const int dia = common::PointManager::getPointCount();
+    press(open<BossSuccessDialog>(), "onNext");
+    EXPECT_EQ(common::PointManager::getPointCount(), dia + 1) << "and its dia paid";
+    game_->holdBattle(&story);
+    game_->releaseBattle(&story);
+    EXPECT_EQ(openCount<BossSuccessDialog>(), 0) << "once";
 }
 
 TEST_F(BossTest, EscapeAndRevengeWaitWhileTheBossIsDying) {
