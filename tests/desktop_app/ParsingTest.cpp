@@ -27,6 +27,13 @@ TEST(LaunchOptions, ReadsEveryOption) {
     ASSERT_TRUE(script.ok());
     EXPECT_TRUE(script.options.headless) << "a script runs on virtual time";
     EXPECT_FALSE(LaunchOptions::parse({}).options.headless);
+
+    auto autoplay = LaunchOptions::parse({"--autoplay", "idler", "--hours=0.5", "--trace", "t.csv"});
+    ASSERT_TRUE(autoplay.ok()) << autoplay.error;
+    EXPECT_TRUE(autoplay.options.headless) << "the autoplay runs on virtual time";
+    EXPECT_EQ(autoplay.options.autoplay, "idler");
+    EXPECT_DOUBLE_EQ(autoplay.options.autoplayHours, 0.5);
+    EXPECT_EQ(autoplay.options.traceFile, "t.csv");
     EXPECT_TRUE(LaunchOptions::parse({"--help"}).options.help);
 }
 
@@ -46,6 +53,13 @@ TEST(LaunchOptions, BadOptionsNameTheirFault) {
         {{"--data-dir="}, "--data-dir needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--dump"}, "--dump needs a value"},
+        {{"--autoplay", "cheater"}, "--autoplay wants one of tapper, player, idler, not \"cheater\""},
+        {{"--autoplay", "player", "--hours", "0"}, "--hours wants virtual hours above 0, at most 1000"},
+        {{"--autoplay", "player", "--hours", "1e9"}, "--hours wants virtual hours above 0"},
+        {{"--autoplay", "player", "--hours", "nan"}, "--hours wants virtual hours above 0"},
+        {{"--autoplay", "player", "--script", "a.jsonl"}, "--autoplay plays the game by itself"},
+        {{"--autoplay", "tapper", "--demo"}, "--autoplay plays the game by itself"},
+        {{"--trace", "t.csv"}, "--trace goes with --autoplay"},
     };
     for (const Case& c : cases) {
         auto r = LaunchOptions::parse(c.args);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/gfx/Image.h"
+#include "engine/store/PreferenceStore.h"
 #include "tests/support/Golden.h"
 
 namespace {
@@ -336,4 +337,27 @@ TEST_F(ProgramTest, SettleWaitsForTheAnswerInFlightWithoutAdvancingVirtualTime) 
         EXPECT_EQ(settled["time"], 0.0) << "no virtual time passes while settling";
         EXPECT_EQ(settled["clock"], 1700000000);
     }
+}
+
+// The autoplay on a save whose purse is above everything ever earned: the first check stops the run
+// with exit code 1, and the message says when, after what, and which keys hold what.
+TEST_F(ProgramTest, AutoplayStopsAtTheFirstBrokenRuleNamingWhereAndTheKeys) {
+    fs::create_directories(dir / "data");
+    {
+        auto store = engine::PreferenceStore::open((dir / "data" / "save.sqlite").string());
+        store->setString("coin", "1000");
+        store->setString("total_coin_count", "10");
+        store->setString("total_tap_count", "50");
+    }
+    Outcome out = run("--autoplay tapper --hours 0.01 --seed 1 --trace trace.csv --dump end.json", false);
+    EXPECT_EQ(out.code, 1);
+    EXPECT_NE(out.errors.find("autoplay tapper: a rule broke at 1.0 s (0.00 h), stage 1, after \"watch the "
+                              "opening\": more coins held than ever earned [coin 1000, total_coin_count 10]"),
+              std::string::npos)
+        << out.errors;
+    EXPECT_EQ(readDump("end.json")["store"]["coin"], "1000")
+        << "the dump shows the save as the rule found it";
+    EXPECT_EQ(readFile(dir / "trace.csv")
+                  .rfind("time_s,stage,coins,dia,party_dps,action\n0.00,1,1000,0,0,\"start\"\n", 0),
+              0u);
 }
