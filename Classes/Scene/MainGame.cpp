@@ -155,6 +155,8 @@ void MainGame::onEnter() {
     topMenu->setRevengeVisible(false);
     topMenu->setEscapeVisible(false);
     addChild(topMenu, 1);
+    // Skill 6's taps of a game that ended before the skill did are paid now.
+    if (data().getSkillTapCoin() > 0) payTapCoins();
 
     enemiesNode = engine::Node::create();
     addChild(enemiesNode, 0);
@@ -236,9 +238,12 @@ bool MainGame::onTouchBegan(engine::Touch* touch) {
     if (topMenu && topMenu->hasButtonAt(touch->getLocation())) return false;
     touching = true;
 
+    // The tap and skill 6's total so far are one write.
+    common::DataManager::Transaction transaction;
     if (tapCoinEnabled) {
         tapCoinTotal = common::CommFunc::toUnsigned64(
             static_cast<double>(battleRules.getCoinFromEnemy()) * 0.01 + static_cast<double>(tapCoinTotal));
+        data().setSkillTapCoin(tapCoinTotal);
         if (topMenu) topMenu->setSkillCoinLabel("+" + common::CommFunc::numberFormatMeisu(tapCoinTotal, ""));
     }
     if (hero) hero->playAttack();
@@ -539,8 +544,7 @@ void MainGame::finishSkillCallback(const SkillEvent& event) {
                 topMenu->setSkillCoinLabel("0");
             }
             tapCoinEnabled = false;
-            if (topMenu) topMenu->addCoin(tapCoinTotal);
-            tapCoinTotal = 0;
+            payTapCoins();
             break;
         case SkillEffect::Critical:
             battleRules.criticalRate = 1.0;
@@ -554,6 +558,13 @@ void MainGame::finishSkillCallback(const SkillEvent& event) {
         effectLine->setScale(1.0f);
         effectLine->setVisible(false);
     }
+}
+
+void MainGame::payTapCoins() {
+    common::DataManager::Transaction transaction;
+    if (topMenu) topMenu->addCoin(data().getSkillTapCoin());
+    data().setSkillTapCoin(0);
+    tapCoinTotal = 0;
 }
 
 void MainGame::tintFellows() {

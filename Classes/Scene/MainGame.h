@@ -147,6 +147,8 @@ public:
 
 private:
     void afterDeath();
+    // Skill 6's saved total, added to the coins and cleared in one write.
+    void payTapCoins();
     void defeatBoss(unsigned long long coin);
     void addEnemy(engine::RefPtr<EnemyCharacter> enemy, int zOrder);
     void startEnemyGroup(double hp, const std::string& name);

@@ -273,6 +273,14 @@ unsigned long long DataManager::getTotalTapCount() {
     return readUnsigned("total_tap_count", "0");
 }
 
+unsigned long long DataManager::getSkillTapCoin() {
+    return readUnsigned("skill_tap_coin", "0");
+}
+
+void DataManager::setSkillTapCoin(unsigned long long coins) {
+    writeUnsigned("skill_tap_coin", coins);
+}
+
 void DataManager::addTotalTapCount() {
     writeUnsigned("total_tap_count", CommFunc::addSaturating(getTotalTapCount(), 1));
 }

@@ -50,6 +50,9 @@ public:
     unsigned long long getTotalCoinCount();
     void addTotalCoinCount(unsigned long long n);
     unsigned long long getTotalTapCount();
+    // Skill 6's coins from taps not paid yet: kept so a program ended mid-effect pays them later.
+    unsigned long long getSkillTapCoin();
+    void setSkillTapCoin(unsigned long long coins);
     void addTotalTapCount();
 
     // ---- characters ---------------------------------------------------------------------------

@@ -103,13 +103,14 @@ TEST_F(SkillEffectTest, OneHitSkillsStrikeOnceThroughTheSpecialLabel) {
     }
 }
 
-TEST_F(SkillEffectTest, OneHitSkillsAreLostWhileTheBattleIsHeld) {
+TEST_F(SkillEffectTest, OneHitSkillsWaitWhileTheBattleIsHeld) {
     for (int id : {1, 4}) {
         SCOPED_TRACE(id);
         steadyEnemy();
         game_->holdBattle(this);
         tapNode(skillButton(id));
         EXPECT_DOUBLE_EQ(damageTaken(), 0);
+        EXPECT_TRUE(skill(id)->isReady()) << "refused, it keeps its recovery";
         game_->releaseBattle(this);
         advance(duration(id) + 0.2f);
         recoverAll();
@@ -210,6 +211,26 @@ TEST_F(SkillEffectTest, TapCoinSkillPaysItsRunningTotalAtTheEnd) {
     EXPECT_EQ(top().getSkillCoinLabel()->getString(), "0");
     tapField();
     EXPECT_EQ(game_->tapCoinTotal, 0u) << "no tap coins once the skill is over";
+}
+
+TEST_F(SkillEffectTest, TapCoinsOfAGameEndedMidEffectArePaidAtTheNextStart) {
+    tapNode(skillButton(6));
+    const unsigned long long perTap = game_->getRules().getCoinFromEnemy() / 100;
+    for (int i = 0; i < 5; ++i) {
+        tapField();
+        frames(1);
+    }
+    EXPECT_EQ(store_->getString("skill_tap_coin", ""), std::to_string(5 * perTap)) << "saved with each tap";
+    const unsigned long long coins = data().getCoin();
+    // The program ends with the skill still running; the next start builds a new battle.
+    director()->replaceScene(Scene::create());
+    frames(2);
+    EXPECT_EQ(data().getCoin(), coins);
+    ASSERT_NO_FATAL_FAILURE(runMainGame());
+    EXPECT_EQ(data().getCoin(), coins + 5 * perTap);
+    EXPECT_EQ(store_->getString("skill_tap_coin", ""), "0");
+    ASSERT_NO_FATAL_FAILURE(runMainGame());
+    EXPECT_EQ(data().getCoin(), coins + 5 * perTap) << "paid once";
 }
 
 TEST_F(SkillEffectTest, LineStaysWhileAnySkillRuns) {
