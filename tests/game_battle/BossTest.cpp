@@ -297,6 +297,37 @@ TEST_F(BossTest, LeavingTheLastFinalBossBringsBackTheChapterEitherWayOut) {
     }
 }
 
+TEST_F(BossTest, OnlyAChapterBossesSuccessOpensTheNextChaptersStart) {
+    const struct Case {
+        int stage;
+        const char* story;  // opened by the success dialog's next; "" for none
+    } cases[] = {{4, ""}, {5, "chapter2_stage_start"}, {6, ""}, {10, "chapter3_stage_start"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage));
+        TearDown();
+        SetUp();
+        runOnStage(c.stage);
+        callMiniBoss();
+        if (TextBox* before = open<TextBox>()) {  // a chapter boss's story first
+            before->hide();
+            advance(1);
+        }
+        kill();
+        advance(0.75f);
+        if (TextBox* after = open<TextBox>()) {
+            after->hide();
+            advance(1);
+        }
+        ASSERT_EQ(openCount<BossSuccessDialog>(), 1);
+        advance(1);
+        press(open<BossSuccessDialog>(), "onNext");
+        advance(1);
+        TextBox* start = open<TextBox>();
+        EXPECT_EQ(start ? start->conversationKey : "", c.story);
+        if (start) EXPECT_EQ(start->purpose, ConversationPurpose::StageStart);
+    }
+}
+
 TEST_F(BossTest, ChapterBossStoryComesFirstAndItsDefeatTellsTheNextChapter) {
     runOnStage(5);
     game_->removeEnemies();

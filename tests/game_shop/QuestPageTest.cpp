@@ -96,6 +96,23 @@ TEST_F(QuestPageTest, ClearedStepPaysItsRewardOnce) {
     EXPECT_EQ(eventCount("QuestCleared", "killCount_10"), 1);
 }
 
+TEST_F(QuestPageTest, TwoRewardDialogsForOneStepPayOnce) {
+    kill(15);
+    openQuestTab();
+    // Two dialogs for the same cleared step, both open before either is answered.
+    RefPtr<QuestDialog> first = press(kKillQuest);
+    ASSERT_NE(first, nullptr);
+    RefPtr<QuestDialog> second = QuestDialogCreator::createLayer(kKillQuest);
+    ASSERT_NE(second, nullptr);
+    second->show(*game_);
+    advance(1);
+    EXPECT_EQ(second->getLabel1()->getString(), "x1");
+    first->onYes(nullptr);
+    second->onYes(nullptr);
+    EXPECT_EQ(dia(), 1) << "one reward for one step";
+    EXPECT_EQ(eventCount("QuestPresentReceived", "killCount_10"), 1);
+}
+
 TEST_F(QuestPageTest, NoLeavesTheRewardWaiting) {
     kill(10);
     openQuestTab();

@@ -175,6 +175,19 @@ TEST_F(SpeedSkillTest, AFellowWhoJoinsWhileItRunsAttacksAtTheHalfIntervalInRed) 
     EXPECT_EQ(newcomer->getColor(), Color3B::WHITE);
 }
 
+TEST_F(SpeedSkillTest, TheFastestFellowHitsEveryTenthOfASecondEvenAtDoubleSpeed) {
+    // Fellow 2 rejoins with an interval of 0.1 s; halved by the skill it would hit every 0.05 s.
+    for (Value& row : game_->getRules().fellowInfos)
+        if (row.asValueMap().at("id").asInt() == 2) row.asValueMap()["attackInterval"] = Value(0.1);
+    game_->getFellowsNode()->removeChildByTag(2);
+    ASSERT_EQ(game_->createFellows(), 2);
+    game_->getFellowsNode()->getChildByTag(3)->unschedule(FellowCharacter::kAttackScheduleKey);
+    tapNode(skillButton(3));
+    const std::vector<int> during = gaps(hitFrames(2.0f));
+    ASSERT_GE(during.size(), 10u);
+    for (int gap : during) EXPECT_EQ(gap, 6) << "a tenth of a second at 60 frames a second";
+}
+
 // Skills 2 and 3 share the fellows' red: it stays until the later of the two ends.
 TEST_F(SkillEffectTest, FellowsStayRedUntilBothFellowSkillsEnd) {
     struct Case {

@@ -194,6 +194,37 @@ TEST_F(StrengthTest, DiaEvolutionTakesFiveDiaAndNoCoins) {
     EXPECT_EQ(openDialogs<CharacterDetailDialog>().size(), 1u);
 }
 
+TEST_F(StrengthTest, DiaSpentWhileTheQuestionIsOpenBuysNothing) {
+    // The question opens with enough dia; before yes the dia go elsewhere (another dialog's purchase).
+    const struct Case {
+        const char* question;
+        int level, price;
+    } cases[] = {{"level-up", 1, 2}, {"evolution", 25, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        TearDown();
+        SetUp();
+        data().setLevel(1, c.level);
+        data().setPower(1, 100);
+        common::PointManager::setAddPoint(c.price);
+        start();
+        tapNode(dialogBtn(1));
+        ASSERT_EQ(openDialogs<DiaUseLevelUpAskDialog>().size() + openDialogs<DiaUseEvolAskDialog>().size(),
+                  1u);
+        DiaUseAskDialog* ask = openDialogs<DiaUseLevelUpAskDialog>().empty()
+                                   ? static_cast<DiaUseAskDialog*>(openDialogs<DiaUseEvolAskDialog>().front())
+                                   : openDialogs<DiaUseLevelUpAskDialog>().front();
+        settle();
+        ASSERT_TRUE(common::PointManager::setUsePoint(1));
+        press(ask, "onYes");
+        EXPECT_EQ(commonDialogs("dia_shortage"), 1u);
+        EXPECT_EQ(common::PointManager::getPointCount(), c.price - 1);
+        EXPECT_EQ(data().getLevel(1), c.level);
+        EXPECT_EQ(data().getEvolutionNo(1), 1);
+        EXPECT_NEAR(data().getPower(1, 1), 100, kStored) << "nothing bought";
+    }
+}
+
 TEST_F(StrengthTest, NoAnswerTakesNothing) {
     data().setLevel(1, 25);
     common::PointManager::setAddPoint(5);
