@@ -70,7 +70,7 @@ void BossSuccessDialog::hide() {
         releaseBattleHold();
         battle->refreshDia();
         // The music first: the chapter's story silences it while it is open and brings it back.
-        playBattleMusic();
+        common::Sounds::playMusic("bgm_game");
         int stage = common::DataManager::getInstance()->getStage();
         if (stage % 5 == 1) {
             std::string key = battle->getRules().getStoryKey(stage, 0);

@@ -15,20 +15,11 @@
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
+#include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
 using namespace engine;
-
-namespace {
-
-const Value& field(const ValueMap& row, const char* key) {
-    static const Value kNone;
-    auto found = row.find(key);
-    return found == row.end() ? kNone : found->second;
-}
-
-}  // namespace
 
 RefPtr<CharacterDetailDialog> CharacterDetailDialog::create() {
     RefPtr<CharacterDetailDialog> dialog = makeRef<CharacterDetailDialog>();
@@ -66,7 +57,7 @@ void CharacterDetailDialog::onEnter() {
         log("CharacterDetailDialog: not on the battle; character %d has no row", charaId);
     }
     if (charaCopy) {
-        const std::string copyPath = field(charaInfo, "charaDialogCopyPath").asString();
+        const std::string copyPath = engine::valueAt(charaInfo, "charaDialogCopyPath").asString();
         if (!copyPath.empty() && !charaCopy->setTexture(copyPath))
             log("CharacterDetailDialog: no picture %s", copyPath.c_str());
     }
@@ -86,7 +77,7 @@ void CharacterDetailDialog::createCharacter() {
         RefPtr<HeroCharacter> hero = HeroCharacter::create();
         const int evoNo = common::DataManager::getInstance()->getEvolutionNo(charaId);
         const ValueMap evolution = common::BattleRules::getCurrentEvolution(charaInfo, evoNo);
-        const Value& heroMotions = field(evolution, "attack_motions");
+        const Value& heroMotions = engine::valueAt(evolution, "attack_motions");
         if (heroMotions.isVector()) motions = heroMotions.asValueVector();
         character = hero;
     } else {
@@ -112,11 +103,11 @@ void CharacterDetailDialog::showTexts() {
 
     if (skillDescriptionLabel) {
         // The description is data: only its one "%d" takes the number.
-        const std::string param = std::to_string(field(evolution, "skillParam").asInt());
-        skillDescriptionLabel->setString(
-            common::CommFunc::fillFormat(field(charaInfo, "skillDescription").asString(), "%d", param));
+        const std::string param = std::to_string(engine::valueAt(evolution, "skillParam").asInt());
+        skillDescriptionLabel->setString(common::CommFunc::fillFormat(
+            engine::valueAt(charaInfo, "skillDescription").asString(), "%d", param));
     }
-    if (skillTitleLabel) skillTitleLabel->setString(field(charaInfo, "skillName").asString());
+    if (skillTitleLabel) skillTitleLabel->setString(engine::valueAt(charaInfo, "skillName").asString());
     if (levelLabel) levelLabel->setString(std::to_string(data->getLevel(charaId)));
     if (evolLabel) {
         char text[32];
@@ -124,7 +115,7 @@ void CharacterDetailDialog::showTexts() {
         evolLabel->setString(text);
     }
     if (powerLabel) {
-        const double power = data->getPower(charaId, field(charaInfo, "defaultPower").asInt64());
+        const double power = data->getPower(charaId, engine::valueAt(charaInfo, "defaultPower").asInt64());
         powerLabel->setString(
             common::CommFunc::numberFormatMeisu(common::CommFunc::clampToInteger<long long>(power), ""));
     }
@@ -149,8 +140,9 @@ bool CharacterDetailDialog::onTouchBegan(Touch*) {
     if (!character || motions.empty()) return true;
     const uint32_t draw = Director::getInstance()->getRandom().next32();
     character->play(motions[draw % motions.size()].asString());
-    const float delay =
-        charaId == common::BattleRules::kHeroId ? kHeroStandDelay : field(charaInfo, "attackDelay").asFloat();
+    const float delay = charaId == common::BattleRules::kHeroId
+                            ? kHeroStandDelay
+                            : engine::valueAt(charaInfo, "attackDelay").asFloat();
     character->returnToStandAfter(delay);
     return true;
 }
@@ -158,7 +150,7 @@ bool CharacterDetailDialog::onTouchBegan(Touch*) {
 std::string CharacterDetailDialog::shareImagePathFor(const ValueMap& charaInfo, int evolutionNo) {
     // The path is data, never a printf format: the first "%d" or "%0Nd" takes the number, "%%" is a
     // "%", and anything else stays as written.
-    const std::string format = field(charaInfo, "shareImagePath").asString();
+    const std::string format = engine::valueAt(charaInfo, "shareImagePath").asString();
     std::string out;
     bool filled = false;
     for (size_t i = 0; i < format.size();) {
@@ -196,7 +188,7 @@ std::string CharacterDetailDialog::shareImagePathFor(const ValueMap& charaInfo, 
 
 void CharacterDetailDialog::onSns(Ref* sender) {
     log("CharacterDetailDialog::onSns");
-    playEffect("button");
+    common::Sounds::playEffect("button");
     const std::string text = ShareDialog::buildShareText();
     const std::string imagePath =
         shareImagePathFor(charaInfo, common::DataManager::getInstance()->getEvolutionNo(charaId));

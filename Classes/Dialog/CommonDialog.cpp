@@ -4,6 +4,7 @@
 #include "Layer/UnderMenu.h"
 #include "common/Battle.h"
 #include "common/CommFunc.h"
+#include "common/Sounds.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/TextureCache.h"
@@ -59,7 +60,7 @@ void CommonDialog::onEnterTransitionDidFinish() {
 
 void CommonDialog::onClose(Ref*) {
     if (!ready) return;
-    playEffect("cancel");
+    common::Sounds::playEffect("cancel");
     hide();
 }
 

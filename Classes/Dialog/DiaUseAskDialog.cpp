@@ -7,6 +7,7 @@
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
+#include "common/Sounds.h"
 #include "engine/base/FileUtils.h"
 
 using namespace engine;
@@ -42,7 +43,7 @@ void DiaUseAskDialog::onEnterTransitionDidFinish() {
 
 void DiaUseAskDialog::onYes(Ref*) {
     if (!ready) return;
-    playEffect("enter");
+    common::Sounds::playEffect("enter");
     Battle* battle = getBattle();
     {
         // The dia and what they buy are saved together or not at all.
@@ -62,6 +63,6 @@ void DiaUseAskDialog::onYes(Ref*) {
 
 void DiaUseAskDialog::onNo(Ref*) {
     if (!ready) return;
-    playEffect("cancel");
+    common::Sounds::playEffect("cancel");
     hide();
 }

@@ -1,6 +1,7 @@
 // The how-to dialog: page turning with wrap-around and the buttons that would wrap hidden.
 #include "Dialog/HowToDialog.h"
 
+#include "common/Sounds.h"
 #include "engine/base/Log.h"
 
 using namespace engine;
@@ -38,20 +39,20 @@ void HowToDialog::setPage(int direction) {
 }
 
 void HowToDialog::onNext(Ref*) {
-    playEffect("button");
+    common::Sounds::playEffect("button");
     setPage(kNext);
 }
 
 void HowToDialog::onPrev(Ref*) {
     log("HowToDialog::onPrev");
-    playEffect("button");
+    common::Sounds::playEffect("button");
     setPage(kPrevious);
 }
 
 void HowToDialog::onClose(Ref*) {
     if (!ready) return;
     log("HowToDialog::onClose");
-    playEffect("button");
+    common::Sounds::playEffect("button");
     hide();
 }
 

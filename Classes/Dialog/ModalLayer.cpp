@@ -78,14 +78,6 @@ void ModalLayer::releaseBattleHold() {
     held->releaseBattle(this);
 }
 
-void ModalLayer::playEffect(const char* name) {
-    common::Sounds::playSE(common::Sounds::getSePath(name).asString().c_str());
-}
-
-void ModalLayer::playBattleMusic() {
-    common::Sounds::playBgm(common::Sounds::getBgmPath("bgm_game").asString().c_str(), true);
-}
-
 void ModalLayer::show(Battle& on) {
     Node* overlay = on.getOverlayLayer();
     if (!overlay || on.isTearingDown()) {

@@ -51,10 +51,6 @@ public:
     bool canRunLeavingSteps() const;
 
 protected:
-    // The effect of that name (Sounds' names: "button", "enter", "cancel").
-    static void playEffect(const char* name);
-    static void playBattleMusic();
-
     // Gives the battle back this dialog's pause now, before the dialog has left (a follow-up may
     // need the battle running again); leaving gives it back otherwise.
     void releaseBattleHold();

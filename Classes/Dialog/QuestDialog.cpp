@@ -7,18 +7,10 @@
 #include "common/BattleRules.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
+#include "common/Sounds.h"
 #include "engine/base/Log.h"
 
 using namespace engine;
-
-namespace {
-
-const Value& field(const ValueMap& row, const char* key) {
-    auto found = row.find(key);
-    return found == row.end() ? Value::Null : found->second;
-}
-
-}  // namespace
 
 RefPtr<QuestDialog> QuestDialog::create() {
     RefPtr<QuestDialog> dialog = makeRef<QuestDialog>();
@@ -41,11 +33,11 @@ void QuestDialog::onEnter() {
     questInfo = getBattle() ? getBattle()->getRules().getQuestInfo(questId) : ValueMap();
 
     auto* data = common::DataManager::getInstance();
-    const std::string key = field(questInfo, "key").asString();
+    const std::string key = engine::valueAt(questInfo, "key").asString();
     conditionInfo.clear();
-    for (const Value& value : field(questInfo, "conditions").asValueVector()) {
+    for (const Value& value : engine::valueAt(questInfo, "conditions").asValueVector()) {
         const ValueMap& condition = value.asValueMap();
-        const std::string threshold = field(condition, "condition").asString();
+        const std::string threshold = engine::valueAt(condition, "condition").asString();
         if (!data->isQuestItemReceived(key, threshold) && data->isQuestCleared(key, threshold)) {
             conditionInfo = condition;
             break;
@@ -56,7 +48,7 @@ void QuestDialog::onEnter() {
     if (label1) {
         label1->setColor(Color3B::BLACK);
         if (!conditionInfo.empty())
-            label1->setString("x" + std::to_string(field(conditionInfo, "point").asInt()));
+            label1->setString("x" + std::to_string(engine::valueAt(conditionInfo, "point").asInt()));
     }
 }
 
@@ -67,16 +59,16 @@ void QuestDialog::onEnterTransitionDidFinish() {
 }
 
 void QuestDialog::onYes(Ref*) {
-    playEffect("enter");
+    common::Sounds::playEffect("enter");
     if (!conditionInfo.empty()) {
         auto* data = common::DataManager::getInstance();
-        const std::string key = field(questInfo, "key").asString();
-        const std::string threshold = field(conditionInfo, "condition").asString();
+        const std::string key = engine::valueAt(questInfo, "key").asString();
+        const std::string threshold = engine::valueAt(conditionInfo, "condition").asString();
         // Checked again at the moment of paying: a second yes finds the step received.
         if (data->isQuestCleared(key, threshold) && !data->isQuestItemReceived(key, threshold)) {
             // One write: the dia and the received flag are saved together or not at all.
             common::DataManager::Transaction transaction;
-            common::PointManager::setAddPoint(field(conditionInfo, "point").asInt());
+            common::PointManager::setAddPoint(engine::valueAt(conditionInfo, "point").asInt());
             data->setQuestItemReceived(key, threshold, true);
         }
         conditionInfo.clear();
@@ -89,7 +81,7 @@ void QuestDialog::onYes(Ref*) {
 }
 
 void QuestDialog::onNo(Ref*) {
-    playEffect("cancel");
+    common::Sounds::playEffect("cancel");
     hide();
 }
 

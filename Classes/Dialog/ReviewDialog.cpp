@@ -7,6 +7,7 @@
 #include "common/Battle.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
+#include "common/Sounds.h"
 
 using namespace engine;
 
@@ -41,7 +42,7 @@ void ReviewDialog::onEnterTransitionDidFinish() {
 }
 
 void ReviewDialog::onYes(Ref*) {
-    playEffect("enter");
+    common::Sounds::playEffect("enter");
     Ext::OpenUrl::show(bridge::Settings::getInstance().shareLinkAndroid.c_str());
     common::PointManager::setAddPoint(1);
     if (Battle* battle = getBattle()) {
@@ -53,7 +54,7 @@ void ReviewDialog::onYes(Ref*) {
 }
 
 void ReviewDialog::onNo(Ref*) {
-    playEffect("cancel");
+    common::Sounds::playEffect("cancel");
     hide();
 }
 

@@ -8,19 +8,11 @@
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
+#include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
-
-namespace {
-
-const Value& field(const ValueMap& row, const char* key) {
-    auto found = row.find(key);
-    return found == row.end() ? Value::Null : found->second;
-}
-
-}  // namespace
 
 RefPtr<ShopUseDialog> ShopUseDialog::create() {
     RefPtr<ShopUseDialog> dialog = makeRef<ShopUseDialog>();
@@ -46,12 +38,13 @@ void ShopUseDialog::onEnter() {
 
     if (itemThumb) {
         itemThumb->removeAllChildren();
-        RefPtr<Sprite> thumb = Sprite::createWithSpriteFrameName(field(itemInfo, "thumbPath").asString());
+        RefPtr<Sprite> thumb =
+            Sprite::createWithSpriteFrameName(engine::valueAt(itemInfo, "thumbPath").asString());
         thumb->setAnchorPoint(Vec2(0, 0));
         itemThumb->addChild(thumb);
     }
     if (itemNameLabel) {
-        itemNameLabel->setString(field(itemInfo, "name").asString());
+        itemNameLabel->setString(engine::valueAt(itemInfo, "name").asString());
         itemNameLabel->setColor(Color3B::BLACK);
     }
     if (label1) {
@@ -79,7 +72,7 @@ void ShopUseDialog::onEnterTransitionDidFinish() {
 }
 
 void ShopUseDialog::onYes(Ref*) {
-    playEffect("enter");
+    common::Sounds::playEffect("enter");
     Battle* game = getBattle();
     if (!game) {
         hide();
@@ -94,7 +87,7 @@ void ShopUseDialog::onYes(Ref*) {
         return;
     }
     const ValueMap part = rules.getItemPartInfo(itemId);
-    const std::string key = field(item, "key").asString();
+    const std::string key = engine::valueAt(item, "key").asString();
     if (!hasEffect(*game, key)) {
         engine::log("ShopUseDialog: every skill is ready; %s would take dia for nothing", key.c_str());
         hide();
@@ -102,7 +95,8 @@ void ShopUseDialog::onYes(Ref*) {
     }
     // A lasting item whose top level is owned has nothing left to sell: no dia for nothing.
     if (!common::CommFunc::mapKeyExists(item, "consumable") && !part.empty() &&
-        field(part, "enableStatus").asInt() <= common::DataManager::getInstance()->getShopItemStatus(key)) {
+        engine::valueAt(part, "enableStatus").asInt() <=
+            common::DataManager::getInstance()->getShopItemStatus(key)) {
         engine::log("ShopUseDialog: %s is already bought to its top level", key.c_str());
         hide();
         return;
@@ -118,7 +112,7 @@ void ShopUseDialog::onYes(Ref*) {
         applyItem(*game, key, part);
     }
     // Reported only once the dia is spent: a refused purchase is no use.
-    Ext::GoogleAnalytics::trackEvent("Shop", "use", field(item, "name").asString().c_str(), 0);
+    Ext::GoogleAnalytics::trackEvent("Shop", "use", engine::valueAt(item, "name").asString().c_str(), 0);
     if (UnderMenu* under = game->getUnderMenu()) under->setShopUseBtn();
     hide();
 }
@@ -132,20 +126,21 @@ bool ShopUseDialog::hasEffect(Battle& battle, const std::string& key) {
 void ShopUseDialog::applyItem(Battle& battle, const std::string& key, const ValueMap& part) {
     if (key == "criticalHit15Second") {
         log("15病患クリティカルヒット！！！");
-        battle.startAllCritical(field(part, "param").asFloat());
+        battle.startAllCritical(engine::valueAt(part, "param").asFloat());
     } else if (key == "coinGet") {
         const double power = common::DataManager::getInstance()->getPower(1, 1);
-        const double multiplier = static_cast<double>(field(part, "param").asInt());
+        const double multiplier = static_cast<double>(engine::valueAt(part, "param").asInt());
         battle.addCoin(common::CommFunc::toUnsigned64(power * multiplier));
     } else if (key == "skillRecovery") {
         if (UnderMenu* under = battle.getUnderMenu()) under->fullRecoverySkill();
     } else if (key == "criticalHitProbabilityUp" || key == "pointDowsing") {
-        common::DataManager::getInstance()->setShopItemStatus(key, field(part, "enableStatus").asInt());
+        common::DataManager::getInstance()->setShopItemStatus(key,
+                                                              engine::valueAt(part, "enableStatus").asInt());
     }
 }
 
 void ShopUseDialog::onNo(Ref*) {
-    playEffect("cancel");
+    common::Sounds::playEffect("cancel");
     hide();
 }
 

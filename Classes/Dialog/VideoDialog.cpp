@@ -2,6 +2,7 @@
 #include "Dialog/VideoDialog.h"
 
 #include "bridge/AdManager.h"
+#include "common/Sounds.h"
 #include "engine/base/Log.h"
 
 using namespace engine;
@@ -30,14 +31,14 @@ void VideoDialog::onEnterTransitionDidFinish() {
 
 void VideoDialog::onYes(Ref*) {
     if (!ready) return;
-    playEffect("enter");
+    common::Sounds::playEffect("enter");
     Ads::AdManager::playVideo();
     hide();
 }
 
 void VideoDialog::onNo(Ref*) {
     if (!ready) return;
-    playEffect("cancel");
+    common::Sounds::playEffect("cancel");
     hide();
 }
 

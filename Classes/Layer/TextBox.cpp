@@ -298,7 +298,7 @@ void TextBox::hideAllCharacter() {
 
 void TextBox::onTouchEnded(Touch*) {
     if (busy || !touchEnabled) return;
-    playEffect("button");
+    common::Sounds::playEffect("button");
     if (fullyShown) {
         log("次のテキストへ");
         showNextText();
@@ -342,7 +342,7 @@ void TextBox::onExit() {
     bool runSteps = !closed && canRunLeavingSteps();
     closed = true;
     if (runSteps) {
-        playBattleMusic();
+        common::Sounds::playMusic("bgm_game");
         releaseBattleHold();
         if (Battle* battle = getBattle(); battle && followUp) battle->followConversation(purpose);
     }

@@ -10,6 +10,7 @@
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
+#include "common/ResourcePaths.h"
 #include "common/Sounds.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/IntervalActions.h"
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr const char* kBossTimerKey = "TopMenu::updateBossHpTimer";
-constexpr const char* kCommonsPlist = "ccbResources/MainGame/commons.plist";
-constexpr const char* kCommonsTexture = "ccbResources/MainGame/commons.png";
 
 engine::RefPtr<engine::ProgressTimer> makeBar(const char* frame) {
     auto bar = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName(frame));
@@ -85,7 +84,8 @@ engine::SceneCallback TopMenu::onResolveMenuSelector(engine::Ref* target, const 
 
 void TopMenu::onEnter() {
     Layer::onEnter();
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kCommonsPlist, kCommonsTexture);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resources::kCommonsPlist,
+                                                                     resources::kCommonsTexture);
 
     if (!hpGauge) {
         hpGauge = makeBar("enemy_gauge.png");
@@ -93,7 +93,7 @@ void TopMenu::onEnter() {
         if (enemyHpFrame) enemyHpFrame->addChild(hpGauge);
         hpGauge->setPercentage(90);
 
-        hpLabel = engine::Label::createWithBMFont("fonts/main.fnt", "");
+        hpLabel = engine::Label::createWithBMFont(resources::kMainFont, "");
         hpLabel->setScale(0.3f);
         hpLabel->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Center);
         hpLabel->setAnchorPoint(engine::Vec2(1, 0.5f));
@@ -274,18 +274,18 @@ void TopMenu::setEscapeVisible(bool visible) {
 }
 
 void TopMenu::onRanking(engine::Ref*) {
-    common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
+    common::Sounds::playEffect("button");
 }
 
 void TopMenu::onHowTo(engine::Ref*) {
-    common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
+    common::Sounds::playEffect("button");
     if (!battle) return;
     if (auto dialog = HowToDialogCreator::createLayer()) dialog->show(*battle);
 }
 
 void TopMenu::onRevenge(engine::Ref*) {
     if (!battle || !battle->challengeBoss()) return;
-    common::Sounds::playSE(common::Sounds::getSePath("enter").asString().c_str());
+    common::Sounds::playEffect("enter");
     setRevengeVisible(false);
 }
 
@@ -303,6 +303,6 @@ bool TopMenu::hasButtonAt(engine::Vec2 point) const {
 void TopMenu::onEscape(engine::Ref*) {
     // The boss has fallen and its defeat is under way: escaping now would cancel what was won.
     if (!battle || battle->isEnemyDying()) return;
-    common::Sounds::playSE(common::Sounds::getSePath("cancel").asString().c_str());
+    common::Sounds::playEffect("cancel");
     battle->retreatFromBoss();
 }

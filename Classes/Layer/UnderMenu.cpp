@@ -9,6 +9,7 @@
 #include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
+#include "common/ResourcePaths.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/SpriteFrameCache.h"
@@ -17,10 +18,6 @@
 #include "engine/ui/MenuItemSprite.h"
 
 namespace {
-
-constexpr const char* kMenusPlist = "ccbResources/MainGame/menus.plist";
-constexpr const char* kCommonsPlist = "ccbResources/MainGame/commons.plist";
-constexpr const char* kCommonsTexture = "ccbResources/MainGame/commons.png";
 
 struct TabImages {
     const char* open;
@@ -31,10 +28,6 @@ constexpr TabImages kTabImages[] = {
     {"quest_button_on.png", "quest_button_off.png"}, {"story_button_on.png", "story_button_off.png"},
     {"set_button_on.png", "set_button_off.png"},
 };
-
-void playButtonSound() {
-    common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
-}
 
 }  // namespace
 
@@ -119,7 +112,8 @@ void UnderMenu::onEnter() {
     setQuest();
     setStory();
 
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kCommonsPlist, kCommonsTexture);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resources::kCommonsPlist,
+                                                                     resources::kCommonsTexture);
     if (!spGauge) {
         spGauge = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName("sp_gauge.png"));
         spGauge->setType(engine::ProgressTimer::Type::Bar);
@@ -156,7 +150,7 @@ float UnderMenu::openY() {
 
 void UnderMenu::onMenu(engine::Ref* sender) {
     engine::log("UnderMenu::onMenu");
-    playButtonSound();
+    common::Sounds::playEffect("button");
     auto* item = dynamic_cast<engine::Node*>(sender);
     const int tab = item ? item->getTag() : 0;
     switch (tab) {
@@ -210,7 +204,7 @@ void UnderMenu::changeVisible(int tab) {
 
 void UnderMenu::setMenuImage() {
     auto* frames = engine::SpriteFrameCache::getInstance();
-    frames->addSpriteFramesWithFile(kMenusPlist);
+    frames->addSpriteFramesWithFile(resources::kMenusPlist);
     if (!menus) return;
     const int open = underLayerBase ? underLayerBase->getTag() : 0;
     for (const auto& child : menus->getChildren()) {

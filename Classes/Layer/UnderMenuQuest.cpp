@@ -9,6 +9,7 @@
 #include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
+#include "common/ResourcePaths.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/SpriteFrameCache.h"
@@ -19,16 +20,9 @@
 
 namespace {
 
-constexpr const char* kMenusPlist = "ccbResources/MainGame/menus.plist";
-constexpr const char* kFont = "fonts/main.fnt";
 constexpr const char* kShareKey = "snsShare";
 constexpr int kShareQuestId = 1;
 constexpr float kRowPitch = 100.0f;
-
-const engine::Value& field(const engine::ValueMap& row, const char* key) {
-    auto found = row.find(key);
-    return found == row.end() ? engine::Value::Null : found->second;
-}
 
 struct RowTexts {
     std::string description;
@@ -36,18 +30,18 @@ struct RowTexts {
 };
 
 RowTexts textsFor(const engine::ValueMap& quest, const engine::ValueMap& condition) {
-    const std::string threshold = std::to_string(field(condition, "condition").asInt());
-    return {common::CommFunc::fillFormat(field(quest, "description").asString(), "%d", threshold),
-            "×" + std::to_string(field(condition, "point").asInt())};
+    const std::string threshold = std::to_string(engine::valueAt(condition, "condition").asInt());
+    return {common::CommFunc::fillFormat(engine::valueAt(quest, "description").asString(), "%d", threshold),
+            "×" + std::to_string(engine::valueAt(condition, "point").asInt())};
 }
 
 // The texts of the first condition whose reward is still waiting; empty when none is.
 RowTexts firstOpenTexts(const engine::ValueMap& quest) {
     auto* data = common::DataManager::getInstance();
-    const std::string key = field(quest, "key").asString();
-    for (const engine::Value& value : field(quest, "conditions").asValueVector()) {
+    const std::string key = engine::valueAt(quest, "key").asString();
+    for (const engine::Value& value : engine::valueAt(quest, "conditions").asValueVector()) {
         const engine::ValueMap& condition = value.asValueMap();
-        if (!data->isQuestItemReceived(key, field(condition, "condition").asString()))
+        if (!data->isQuestItemReceived(key, engine::valueAt(condition, "condition").asString()))
             return textsFor(quest, condition);
     }
     return {};
@@ -60,7 +54,7 @@ void UnderMenu::initQuest() {
     if (!quest || !game) return;
     // A second activation builds the page afresh instead of stacking a second list.
     quest->removeAllChildren();
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resources::kMenusPlist);
 
     const int count = static_cast<int>(game->getRules().questInfos.size());
     float below = 0;
@@ -76,8 +70,8 @@ void UnderMenu::initQuest() {
             texts.description);
         const engine::Size buttonSize = listRow.button->getContentSize();
 
-        auto diaGetLabel =
-            engine::Label::createWithBMFont(kFont, "ダイヤを入手", engine::TextHAlignment::Center);
+        auto diaGetLabel = engine::Label::createWithBMFont(resources::kMainFont, "ダイヤを入手",
+                                                           engine::TextHAlignment::Center);
         diaGetLabel->setName("diaGetLabel");
         diaGetLabel->setAnchorPoint(engine::Vec2(0.5f, 1));
         diaGetLabel->setPosition(buttonSize.width / 2, buttonSize.height * 0.4f);
@@ -85,7 +79,7 @@ void UnderMenu::initQuest() {
         listRow.button->addChild(diaGetLabel);
 
         const engine::Size diaSize = listRow.diaBase->getContentSize();
-        auto getDiaLabel = engine::Label::createWithBMFont(kFont, texts.reward);
+        auto getDiaLabel = engine::Label::createWithBMFont(resources::kMainFont, texts.reward);
         getDiaLabel->setName("getDiaLabel");
         getDiaLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
         getDiaLabel->setPosition(diaSize.width / 2 + 20, diaSize.height / 2);
@@ -112,18 +106,18 @@ void UnderMenu::setQuest() {
         };
 
         const engine::ValueMap row = game->getRules().getQuestInfo(i);
-        const std::string key = field(row, "key").asString();
+        const std::string key = engine::valueAt(row, "key").asString();
         RowTexts texts;
         if (common::CommFunc::mapKeyExists(row, "conditions")) {
-            const engine::ValueVector& conditions = field(row, "conditions").asValueVector();
+            const engine::ValueVector& conditions = engine::valueAt(row, "conditions").asValueVector();
             for (size_t index = 0; index < conditions.size(); ++index) {
                 const engine::ValueMap& condition = conditions[index].asValueMap();
-                const std::string threshold = field(condition, "condition").asString();
+                const std::string threshold = engine::valueAt(condition, "condition").asString();
                 texts = textsFor(row, condition);
 
                 // The share quest opens again once its period since the last share has passed.
                 if (key == kShareKey && common::CommFunc::getNowTime() - data->getSnsShareLastTime() >=
-                                            field(condition, "condition").asInt()) {
+                                            engine::valueAt(condition, "condition").asInt()) {
                     data->setQuestItemReceived(key, threshold, false);
                     data->setQuestCleared(key, threshold, false);
                 }
@@ -157,18 +151,18 @@ void UnderMenu::setQuest() {
 void UnderMenu::onQuestGet(engine::Ref* sender, engine::Button::TouchEventType type) {
     auto* node = dynamic_cast<engine::Node*>(sender);
     if (type != engine::Button::TouchEventType::Ended || !node) return;
-    common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
+    common::Sounds::playEffect("button");
     const int id = node->getTag();
     engine::log("UnderMenu::onQuestGet id:%d", id);
 
     if (id == kShareQuestId) {
         Battle* game = battle;
         const engine::ValueMap row = game ? game->getRules().getQuestInfo(kShareQuestId) : engine::ValueMap();
-        const engine::ValueVector& conditions = field(row, "conditions").asValueVector();
-        const bool cleared =
-            !conditions.empty() &&
-            common::DataManager::getInstance()->isQuestCleared(
-                field(row, "key").asString(), field(conditions.front().asValueMap(), "condition").asString());
+        const engine::ValueVector& conditions = engine::valueAt(row, "conditions").asValueVector();
+        const bool cleared = !conditions.empty() &&
+                             common::DataManager::getInstance()->isQuestCleared(
+                                 engine::valueAt(row, "key").asString(),
+                                 engine::valueAt(conditions.front().asValueMap(), "condition").asString());
         if (!cleared) {
             if (engine::RefPtr<ShareDialog> dialog = ShareDialogCreator::createLayer()) showDialog(*dialog);
             return;

@@ -8,6 +8,7 @@
 #include "bridge/Ext.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
+#include "common/ResourcePaths.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/SpriteFrameCache.h"
@@ -21,8 +22,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kMenusPlist = "ccbResources/MainGame/menus.plist";
-constexpr const char* kFont = "fonts/main.fnt";
 constexpr const char* kScrollViewName = "scrollView";
 constexpr const char* kOnPicture = "setting/on_dialog.png";
 constexpr const char* kOffPicture = "setting/off_dialog.png";
@@ -96,7 +95,7 @@ void UnderMenu::initSetting() {
     if (setting->getChildByName(kScrollViewName)) return;
 
     // The switch pictures are frames of the menus atlas.
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resources::kMenusPlist);
     const engine::Size base = underLayerBase->getContentSize();
     const float viewHeight = base.height - 45;
     // Everything is raised by what the tab bar covers of the window (less the room the lowest
@@ -116,7 +115,7 @@ void UnderMenu::initSetting() {
     setting->addChild(scroll);
 
     for (const Switch& entry : kSwitches) {
-        auto caption = Label::createWithBMFont(kFont, entry.caption);
+        auto caption = Label::createWithBMFont(resources::kMainFont, entry.caption);
         caption->setPosition(entry.x, kSwitchCaptionY + below);
         caption->setScale(kSwitchCaptionScale);
         caption->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -133,7 +132,7 @@ void UnderMenu::initSetting() {
     }
 
     for (const Statistic& row : kStatistics) {
-        auto caption = Label::createWithBMFont(kFont, row.caption);
+        auto caption = Label::createWithBMFont(resources::kMainFont, row.caption);
         caption->setName(captionName(row));
         caption->setPosition(10, below + row.y);
         caption->setAnchorPoint(Vec2(0, 0.5f));
@@ -141,7 +140,7 @@ void UnderMenu::initSetting() {
         caption->setScale(kStatisticsScale);
         scroll->addChild(caption);
 
-        auto value = Label::createWithBMFont(kFont, "");
+        auto value = Label::createWithBMFont(resources::kMainFont, "");
         value->setName(row.labelName);
         value->setPosition(kInnerWidth, below + row.y);
         value->setAnchorPoint(Vec2(1, 0.5f));
@@ -184,7 +183,7 @@ void UnderMenu::onSetting(engine::Ref* sender, Button::TouchEventType type) {
     if (type != Button::TouchEventType::Ended) return;
     auto* button = dynamic_cast<Button*>(sender);
     if (!button) return;
-    common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
+    common::Sounds::playEffect("button");
 
     const std::string& name = button->getName();
     const bool wasOn = isSwitchedOn(name);
@@ -193,7 +192,7 @@ void UnderMenu::onSetting(engine::Ref* sender, Button::TouchEventType type) {
         if (wasOn)
             common::Sounds::stopBgm();
         else
-            common::Sounds::playBgm(common::Sounds::getBgmPath("bgm_game").asString().c_str(), true);
+            common::Sounds::playMusic("bgm_game");
     } else if (name == kSeSwitch) {
         data().setSeEnable(!wasOn);
     } else if (name == kNotificationSwitch) {

@@ -9,6 +9,7 @@
 #include "common/BattleRules.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
+#include "common/ResourcePaths.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/SpriteFrameCache.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr const char* kMenusPlist = "ccbResources/MainGame/menus.plist";
-constexpr const char* kFont = "fonts/main.fnt";
 constexpr int kCriticalItemId = 4;
 constexpr int kCoinItemId = 5;
 constexpr const char* kSkillRecoveryKey = "skillRecovery";
@@ -29,21 +28,17 @@ constexpr float kDescriptionScale = 0.35f;
 // The description wraps at 250 points on the screen, between the picture and the button.
 constexpr float kDescriptionWidth = 250.0f / kDescriptionScale;
 
-const engine::Value& field(const engine::ValueMap& row, const char* key) {
-    auto found = row.find(key);
-    return found == row.end() ? engine::Value::Null : found->second;
-}
-
 std::string priceText(int dia) {
     return "×" + std::to_string(dia);
 }
 
 // The level dictionary of a lasting item that the player owns now; empty before the first level.
 engine::ValueMap ownedLevel(const engine::ValueMap& item) {
-    const int status = common::DataManager::getInstance()->getShopItemStatus(field(item, "key").asString());
-    for (const engine::Value& level : field(item, "non_consumable").asValueVector()) {
+    const int status =
+        common::DataManager::getInstance()->getShopItemStatus(engine::valueAt(item, "key").asString());
+    for (const engine::Value& level : engine::valueAt(item, "non_consumable").asValueVector()) {
         const engine::ValueMap& row = level.asValueMap();
-        if (!row.empty() && field(row, "enableStatus").asInt() == status) return row;
+        if (!row.empty() && engine::valueAt(row, "enableStatus").asInt() == status) return row;
     }
     return {};
 }
@@ -59,7 +54,7 @@ void UnderMenu::initShop() {
     if (!shop || !game) return;
     // A second activation builds the page afresh instead of stacking a second list.
     shop->removeAllChildren();
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resources::kMenusPlist);
 
     const int count = static_cast<int>(game->getRules().itemInfos.size());
     float below = 0;
@@ -75,7 +70,7 @@ void UnderMenu::initShop() {
         const engine::Size buttonSize = listRow.button->getContentSize();
 
         const engine::Size diaSize = listRow.diaBase->getContentSize();
-        auto needDiaLabel = engine::Label::createWithBMFont(kFont, "必要な数");
+        auto needDiaLabel = engine::Label::createWithBMFont(resources::kMainFont, "必要な数");
         needDiaLabel->setName("needDiaLabel");
         needDiaLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
         needDiaLabel->setPosition(diaSize.width / 2 + 20, diaSize.height / 2);
@@ -83,8 +78,8 @@ void UnderMenu::initShop() {
         needDiaLabel->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Center);
         listRow.diaBase->addChild(needDiaLabel);
 
-        auto diaUseLabel =
-            engine::Label::createWithBMFont(kFont, "ダイヤを使う", engine::TextHAlignment::Center);
+        auto diaUseLabel = engine::Label::createWithBMFont(resources::kMainFont, "ダイヤを使う",
+                                                           engine::TextHAlignment::Center);
         diaUseLabel->setName("diaUseLabel");
         diaUseLabel->setAnchorPoint(engine::Vec2(0.5f, 1));
         diaUseLabel->setPosition(buttonSize.width / 2, buttonSize.height * 0.4f);
@@ -114,7 +109,7 @@ UnderMenu::ListRow UnderMenu::addListRow(engine::ScrollView* list, const engine:
                                          const std::string& callbackName,
                                          engine::Button::TouchEventCallback onTouch,
                                          const std::string& description) {
-    auto thumb = engine::Sprite::createWithSpriteFrameName(field(row, "thumbPath").asString());
+    auto thumb = engine::Sprite::createWithSpriteFrameName(engine::valueAt(row, "thumbPath").asString());
     thumb->setAnchorPoint(engine::Vec2(0, 1));
     thumb->setPosition(0, y);
     list->addChild(thumb);
@@ -137,14 +132,15 @@ UnderMenu::ListRow UnderMenu::addListRow(engine::ScrollView* list, const engine:
     button->addChild(diaBase);
     list->addChild(button);
 
-    auto name = engine::Label::createWithBMFont(kFont, field(row, "name").asString());
+    auto name =
+        engine::Label::createWithBMFont(resources::kMainFont, engine::valueAt(row, "name").asString());
     name->setAnchorPoint(engine::Vec2(0, 1));
     name->setPosition(thumbWidth + 10, y - 5);
     name->setScale(0.55f);
     list->addChild(name);
 
-    auto text =
-        engine::Label::createWithBMFont(kFont, description, engine::TextHAlignment::Left, kDescriptionWidth);
+    auto text = engine::Label::createWithBMFont(resources::kMainFont, description,
+                                                engine::TextHAlignment::Left, kDescriptionWidth);
     text->setName("description-" + std::to_string(index));
     text->setAnchorPoint(engine::Vec2(0, 1));
     text->setPosition(thumbWidth + 10, y - 35);
@@ -164,26 +160,27 @@ void UnderMenu::setShopUseBtn() {
         auto* button = scrollView->getChildByName<engine::Button>("shop-btn-" + std::to_string(i));
         if (!button) continue;
         const engine::ValueMap item = game->getRules().getItemInfo(i);
-        const std::string format = field(item, "description").asString();
+        const std::string format = engine::valueAt(item, "description").asString();
         std::string description;
         std::string price;
 
         if (common::CommFunc::mapKeyExists(item, "consumable")) {
-            const engine::ValueMap& part = field(item, "consumable").asValueMap();
-            description = common::CommFunc::fillFormat(format, "%s", field(part, "descText").asString());
-            price = priceText(field(part, "requiredPoint").asInt());
+            const engine::ValueMap& part = engine::valueAt(item, "consumable").asValueMap();
+            description = common::CommFunc::fillFormat(format, "%s", engine::valueAt(part, "descText").asString());
+            price = priceText(engine::valueAt(part, "requiredPoint").asInt());
             // With every skill ready the recovery item would take dia for nothing.
-            if (field(item, "key").asString() == kSkillRecoveryKey) setBtnEnable(button, hasSkillToRecover());
+            if (engine::valueAt(item, "key").asString() == kSkillRecoveryKey) setBtnEnable(button, hasSkillToRecover());
         } else {
-            const int status =
-                common::DataManager::getInstance()->getShopItemStatus(field(item, "key").asString());
-            const engine::ValueVector& levels = field(item, "non_consumable").asValueVector();
+            const int status = common::DataManager::getInstance()->getShopItemStatus(
+                engine::valueAt(item, "key").asString());
+            const engine::ValueVector& levels = engine::valueAt(item, "non_consumable").asValueVector();
             for (size_t index = 0; index < levels.size(); ++index) {
                 const engine::ValueMap& level = levels[index].asValueMap();
-                const int enableStatus = field(level, "enableStatus").asInt();
+                const int enableStatus = engine::valueAt(level, "enableStatus").asInt();
                 if (enableStatus > status + 1) continue;
-                description = common::CommFunc::fillFormat(format, "%s", field(level, "descText").asString());
-                price = priceText(field(level, "requiredPoint").asInt());
+                description =
+                    common::CommFunc::fillFormat(format, "%s", engine::valueAt(level, "descText").asString());
+                price = priceText(engine::valueAt(level, "requiredPoint").asInt());
                 // The top level, listed first, is owned: nothing is left to buy.
                 if (enableStatus == status && index == 0) {
                     setBtnEnable(button, false);
@@ -204,7 +201,7 @@ void UnderMenu::setShopUseBtn() {
 void UnderMenu::onShopUse(engine::Ref* sender, engine::Button::TouchEventType type) {
     auto* node = dynamic_cast<engine::Node*>(sender);
     if (type != engine::Button::TouchEventType::Ended || !node) return;
-    common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
+    common::Sounds::playEffect("button");
     engine::log("UnderMenu::onShopUse id:%d", node->getTag());
     if (engine::RefPtr<ShopUseDialog> dialog = ShopUseDialogCreator::createLayer(node->getTag()))
         showDialog(*dialog);
@@ -215,7 +212,7 @@ int UnderMenu::getCriticalBonus() {
     if (!game) return 0;
     const engine::ValueMap level = ownedLevel(game->getRules().getItemInfo(kCriticalItemId));
     if (level.empty()) return 0;
-    return common::CommFunc::clampToInteger<int>(field(level, "param").asDouble());
+    return common::CommFunc::clampToInteger<int>(engine::valueAt(level, "param").asDouble());
 }
 
 std::string UnderMenu::getCoinBonus() {
@@ -223,5 +220,5 @@ std::string UnderMenu::getCoinBonus() {
     if (!game) return "0%";
     const engine::ValueMap level = ownedLevel(game->getRules().getItemInfo(kCoinItemId));
     if (level.empty()) return "0%";
-    return field(level, "descText").asString();
+    return engine::valueAt(level, "descText").asString();
 }

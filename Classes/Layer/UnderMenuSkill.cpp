@@ -9,14 +9,13 @@
 #include "common/Battle.h"
 #include "common/BattleRules.h"
 #include "common/DataManager.h"
+#include "common/ResourcePaths.h"
 #include "common/Sounds.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 
 namespace {
 
-constexpr const char* kCommonsPlist = "ccbResources/MainGame/commons.plist";
-constexpr const char* kCommonsTexture = "ccbResources/MainGame/commons.png";
 constexpr int kSpAttackKills = 20;
 
 // Skills 1 and 4 strike the group on the field: while it dies, or while the battle is held, the
@@ -27,15 +26,6 @@ bool strikesTheGroup(int skillId) {
 
 common::DataManager& data() {
     return *common::DataManager::getInstance();
-}
-
-const engine::Value& field(const engine::ValueMap& row, const char* key) {
-    auto it = row.find(key);
-    return it == row.end() ? engine::Value::Null : it->second;
-}
-
-void playSkillSound() {
-    common::Sounds::playSE(common::Sounds::getSePath("skill").asString().c_str());
 }
 
 Skill* skillOf(engine::Node* button) {
@@ -56,14 +46,15 @@ void addSkill(engine::Node* button, const engine::ValueMap& row) {
 // ---- skill buttons -----------------------------------------------------------------------------
 
 void UnderMenu::initSkill() {
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kCommonsPlist, kCommonsTexture);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resources::kCommonsPlist,
+                                                                     resources::kCommonsTexture);
     Battle* game = battle;
     if (!skillCharacters || !game) return;
     addSkill(skillCharacters->getChildByTag(common::BattleRules::kHeroId),
              game->getRules().getCharaInfo(common::BattleRules::kHeroId));
     for (const engine::Value& value : game->getRules().fellowInfos) {
         const engine::ValueMap& row = value.asValueMap();
-        addSkill(skillCharacters->getChildByTag(field(row, "id").asInt()), row);
+        addSkill(skillCharacters->getChildByTag(engine::valueAt(row, "id").asInt()), row);
     }
     setSkillVisible();
 }
@@ -74,7 +65,7 @@ void UnderMenu::setSkillVisible() {
     for (const auto& button : skillCharacters->getChildren()) {
         Skill* skill = skillOf(button.get());
         if (!skill) continue;
-        const engine::Value& appearStage = field(skill->getCharaInfo(), "appearStage");
+        const engine::Value& appearStage = engine::valueAt(skill->getCharaInfo(), "appearStage");
         if (!appearStage.isNull()) button->setVisible(stage >= appearStage.asInt());
     }
 }
@@ -90,11 +81,12 @@ void UnderMenu::onSkill(engine::Ref* sender) {
     Skill* skill = skillOf(button);
     if (skill && strikesTheGroup(button->getTag()) && !canStrike()) return;
     if (skill && skill->isReady()) {
-        playSkillSound();
+        common::Sounds::playEffect("skill");
         if (battle) {
             const engine::ValueMap row = battle->getRules().getCharaInfo(button->getTag());
             if (engine::Node* layer = battle->getDamageLayer())
-                layer->addChild(SkillLayerCreator::createLayer(field(row, "skillLayerImgPath").asString()));
+                layer->addChild(
+                    SkillLayerCreator::createLayer(engine::valueAt(row, "skillLayerImgPath").asString()));
         }
         skill->startSkill();
     }
@@ -138,7 +130,7 @@ bool UnderMenu::canStrike() const {
 void UnderMenu::onSpAttack(engine::Ref*) {
     // The gauge and the button stay for a moment the strike can land.
     if (!canStrike()) return;
-    playSkillSound();
+    common::Sounds::playEffect("skill");
     if (spAttackBtn) spAttackBtn->setVisible(false);
     data().setSpAttackEnemyCount(0);
     setSpAttack();

@@ -10,6 +10,7 @@
 #include "common/Battle.h"
 #include "common/BattleRules.h"
 #include "common/DataManager.h"
+#include "common/ResourcePaths.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/SpriteFrameCache.h"
@@ -25,8 +26,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kMenusPlist = "ccbResources/MainGame/menus.plist";
-constexpr const char* kFont = "fonts/main.fnt";
 constexpr const char* kScrollViewName = "scrollView";
 constexpr const char* kRowPicture = "button/story_bottan.png";
 constexpr const char* kOpeningKey = "opening";
@@ -65,7 +64,7 @@ void UnderMenu::initStory() {
     // Built once per menu, even if the menu enters the scene again.
     if (story->getChildByName(kScrollViewName)) return;
 
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resources::kMenusPlist);
     const int count = static_cast<int>(game->getRules().storyInfos.size());
     const engine::Size base = underLayerBase->getContentSize();
     const float innerWidth = base.width - 40;
@@ -99,7 +98,7 @@ void UnderMenu::initStory() {
         button->setCallbackName("onStory");
         const engine::Size size = button->getContentSize();
 
-        auto name = Label::createWithBMFont(kFont, text(row, "name"));
+        auto name = Label::createWithBMFont(resources::kMainFont, text(row, "name"));
         name->setName("name");
         name->setScale(kNameScale);
         name->setAnchorPoint(Vec2(0, 0.5f));
@@ -107,7 +106,7 @@ void UnderMenu::initStory() {
         name->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Top);
         button->addChild(name);
 
-        auto title = Label::createWithBMFont(kFont, text(row, "title"));
+        auto title = Label::createWithBMFont(resources::kMainFont, text(row, "title"));
         title->setName("title");
         title->setScale(kTitleScale);
         title->setAnchorPoint(Vec2(1, 0.5f));
@@ -157,7 +156,7 @@ void UnderMenu::onStory(engine::Ref* sender, Button::TouchEventType type) {
     if (type != Button::TouchEventType::Ended) return;
     auto* button = dynamic_cast<Button*>(sender);
     if (!button) return;
-    common::Sounds::playSE(common::Sounds::getSePath("button").asString().c_str());
+    common::Sounds::playEffect("button");
     const std::string key = button->getName();
     engine::log("UnderMenu::onStory %s", key.c_str());
 

@@ -16,6 +16,7 @@
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
 #include "common/PointManager.h"
+#include "common/ResourcePaths.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/SpriteFrameCache.h"
@@ -32,8 +33,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kMenusPlist = "ccbResources/MainGame/menus.plist";
-constexpr const char* kFont = "fonts/main.fnt";
 constexpr const char* kScrollViewName = "scrollView";
 constexpr const char* kStrengthBtnPrefix = "strength-btn-";
 constexpr const char* kDialogBtnPrefix = "strength-dialog-btn-";
@@ -54,10 +53,6 @@ constexpr float kNameWidth = 290.0f;
 
 common::DataManager& data() {
     return *common::DataManager::getInstance();
-}
-
-void playEffect(const char* name) {
-    common::Sounds::playSE(common::Sounds::getSePath(name).asString().c_str());
 }
 
 int senderId(engine::Ref* sender) {
@@ -123,7 +118,7 @@ void setPriceText(Label* label, const std::string& text) {
 }
 
 engine::RefPtr<Label> makeLabel(const std::string& text, float scale, Vec2 anchor) {
-    engine::RefPtr<Label> label = Label::createWithBMFont(kFont, text);
+    engine::RefPtr<Label> label = Label::createWithBMFont(resources::kMainFont, text);
     label->setScale(scale);
     label->setAnchorPoint(anchor);
     return label;
@@ -140,7 +135,7 @@ engine::RefPtr<Button> makeFrameButton(const std::string& frame) {
 void UnderMenu::initStrengthening() {
     if (!strengthening) return;
     if (!strengthening->getChildren().empty()) strengthening->removeAllChildren(true);
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kMenusPlist);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resources::kMenusPlist);
     Battle* game = battle;
     if (!game) return;
 
@@ -369,7 +364,7 @@ void UnderMenu::setStrengthBtnLabel(int id, engine::Button* button) {
 void UnderMenu::onStrengthCharacter(engine::Ref* sender, engine::Button::TouchEventType type) {
     if (type != Button::TouchEventType::Ended) return;
     const int id = senderId(sender);
-    playEffect("button");
+    common::Sounds::playEffect("button");
     engine::log("UnderMenu::onStrengthCharacter id:%d", id);
     showDetail(battle, id);
 }
@@ -377,7 +372,7 @@ void UnderMenu::onStrengthCharacter(engine::Ref* sender, engine::Button::TouchEv
 void UnderMenu::onStrength(engine::Ref* sender, engine::Button::TouchEventType type) {
     if (type != Button::TouchEventType::Ended) return;
     const int id = senderId(sender);
-    playEffect("button");
+    common::Sounds::playEffect("button");
     engine::log("UnderMenu::onStrength id:%d", id);
     strengthenCharacter(id, false);
 }
@@ -385,7 +380,7 @@ void UnderMenu::onStrength(engine::Ref* sender, engine::Button::TouchEventType t
 void UnderMenu::onStrengthDialog(engine::Ref* sender, engine::Button::TouchEventType type) {
     if (type != Button::TouchEventType::Ended) return;
     const int id = senderId(sender);
-    playEffect("cancel");
+    common::Sounds::playEffect("cancel");
     const int dia = common::PointManager::getPointCount();
     Button* button = getStrengthBtn(id);
     Node* evolution = button ? button->getChildByName("evolution") : nullptr;

@@ -53,7 +53,7 @@ engine::Label* Ending::getLabel(int number) const {
 
 void Ending::onEnter() {
     Layer::onEnter();
-    common::Sounds::playBgm(common::Sounds::getBgmPath("ending").asString().c_str(), true);
+    common::Sounds::playMusic("ending");
     for (int i = 1; i <= 4; ++i) {
         if (engine::Label* label = getLabel(i)) {
             label->setAlignment(engine::TextHAlignment::Center, engine::TextVAlignment::Top);

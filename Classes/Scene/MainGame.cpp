@@ -20,6 +20,7 @@
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
 #include "common/Notifications.h"
+#include "common/ResourcePaths.h"
 #include "common/Sounds.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -39,11 +40,6 @@ constexpr int kTouchPriority = -126;
 constexpr int kShakeActionTag = 2;
 constexpr int kAllCriticalActionTag = 3;
 constexpr const char* kSceneName = "MainGame";
-
-const engine::Value& field(const engine::ValueMap& row, const char* key) {
-    auto it = row.find(key);
-    return it == row.end() ? engine::Value::Null : it->second;
-}
 
 common::DataManager& data() {
     return *common::DataManager::getInstance();
@@ -192,11 +188,7 @@ void MainGame::onEnterTransitionDidFinish() {
         }
     }
     addCoinFromFellows();
-    scheduleOnce(
-        [](float) {
-            common::Sounds::playBgm(common::Sounds::getBgmPath("bgm_game").asString().c_str(), true);
-        },
-        2.0f, "MainGame::bgm");
+    scheduleOnce([](float) { common::Sounds::playMusic("bgm_game"); }, 2.0f, "MainGame::bgm");
 }
 
 void MainGame::onExitTransitionDidStart() {
@@ -295,7 +287,8 @@ void MainGame::showDamageLabel(long double damage, float y) {
     if (engine::Director::getInstance()->getRandom().next32() & 1) x = 90;
 
     auto label = engine::Label::createWithBMFont(
-        "fonts/main.fnt", common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(damage), ""));
+        resources::kMainFont,
+        common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(damage), ""));
     label->setPosition(x, y);
     label->setColor(engine::Color3B(255, 0, 0));
     label->setOpacity(0);
@@ -324,7 +317,8 @@ void MainGame::showDamageSpLabel(long double damage, float y, float x, float sca
     if (engine::Director::getInstance()->getRandom().next32() & 1) x -= 10;
 
     auto label = engine::Label::createWithBMFont(
-        "fonts/main.fnt", common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(damage), ""));
+        resources::kMainFont,
+        common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(damage), ""));
     label->setPosition(x, y);
     label->setColor(engine::Color3B(255, 0, 0));
     label->setOpacity(0);
@@ -345,8 +339,9 @@ int MainGame::createFellows() {
     int lastCreated = 0;
     for (const engine::Value& value : battleRules.fellowInfos) {
         const engine::ValueMap& row = value.asValueMap();
-        const int id = field(row, "id").asInt();
-        if (fellowsNode && field(row, "appearStage").asInt() <= stage && !fellowsNode->getChildByTag(id)) {
+        const int id = engine::valueAt(row, "id").asInt();
+        if (fellowsNode && engine::valueAt(row, "appearStage").asInt() <= stage &&
+            !fellowsNode->getChildByTag(id)) {
             if (auto fellow = FellowCharacter::create(row, true, this)) {
                 fellow->setTag(id);
                 // A newcomer joins whatever the running skills do to the others.
@@ -439,9 +434,9 @@ bool MainGame::checkClearQuest() {
     bool cleared = false;
     for (const engine::Value& value : quests) {
         const engine::ValueMap& row = value.asValueMap();
-        const std::string key = field(row, "key").asString();
-        for (const engine::Value& condition : field(row, "conditions").asValueVector()) {
-            const engine::Value& n = field(condition.asValueMap(), "condition");
+        const std::string key = engine::valueAt(row, "key").asString();
+        for (const engine::Value& condition : engine::valueAt(row, "conditions").asValueVector()) {
+            const engine::Value& n = engine::valueAt(condition.asValueMap(), "condition");
             if (clearedQuest(key.c_str(), n.asInt())) {
                 data().setQuestCleared(key, n.asString(), true);
                 cleared = true;
@@ -476,7 +471,7 @@ void MainGame::startSkillCallback(const SkillEvent& event) {
         case SkillEffect::HeroStrike: {
             const engine::ValueMap row = battleRules.getCharaInfo(common::BattleRules::kHeroId);
             const double power =
-                data().getPower(common::BattleRules::kHeroId, field(row, "defaultPower").asInt());
+                data().getPower(common::BattleRules::kHeroId, engine::valueAt(row, "defaultPower").asInt());
             showDamageSpLabel(static_cast<long double>(param) * power, y, x, 3.0f);
             break;
         }

@@ -26,10 +26,6 @@ common::DataManager& data() {
     return *common::DataManager::getInstance();
 }
 
-void playMusic(const char* name) {
-    common::Sounds::playBgm(common::Sounds::getBgmPath(name).asString().c_str(), true);
-}
-
 std::string rowName(const engine::ValueMap& row) {
     auto it = row.find("name");
     return it == row.end() ? std::string() : it->second.asString();
@@ -156,7 +152,7 @@ void MainGame::createBossEnemy() {
 void MainGame::showBossAlert(int type) {
     const char* music = type >= 2 ? "bgm_lastboss" : "bgm_boss";
     const char* picture = type == 0 ? "boss_alert1.png" : type == 1 ? "boss_alert2.png" : "boss_alert3.png";
-    playMusic(music);
+    common::Sounds::playMusic(music);
 
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     auto alert = engine::Sprite::create(std::string("ccbResources/MainGame/boss/") + picture);
@@ -212,7 +208,7 @@ void MainGame::retreatFromBoss() {
     createEnemies();
     // The last final boss fights before a background of its own.
     setBgImage();
-    playMusic("bgm_game");
+    common::Sounds::playMusic("bgm_game");
 }
 
 void MainGame::defeatBoss(unsigned long long coin) {

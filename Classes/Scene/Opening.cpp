@@ -28,11 +28,7 @@ bool Opening::onAssignMember(engine::Ref*, const std::string& name, engine::Node
 
 void Opening::onEnter() {
     Layer::onEnter();
-    scheduleOnce(
-        [](float) {
-            common::Sounds::playBgm(common::Sounds::getBgmPath("opening").asString().c_str(), true);
-        },
-        kMusicDelay, "Opening::music");
+    scheduleOnce([](float) { common::Sounds::playMusic("opening"); }, kMusicDelay, "Opening::music");
     if (label1) {
         label1->setAlignment(engine::TextHAlignment::Center, engine::TextVAlignment::Top);
         label1->setScale(0.6f);

@@ -74,7 +74,7 @@ void AdManager::endVideoWithoutReward() {
 void AdManager::restoreSoundAfterVideo() {
     if (videoPlaying() || !soundHeld()) return;
     soundHeld() = false;
-    common::Sounds::playBgm(common::Sounds::getBgmPath("bgm_game").asString().c_str(), true);
+    common::Sounds::playMusic("bgm_game");
     common::Sounds::setSeVolume(1.0f);
 }
 

@@ -2,6 +2,7 @@
 // that ends with the figure.
 #include "character/CharacterArmature.h"
 
+#include "common/ResourcePaths.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/SpriteFrameCache.h"
@@ -9,15 +10,6 @@
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
 #include "engine/scene/Sprite.h"
-
-namespace {
-
-const engine::Value& field(const engine::ValueMap& row, const char* key) {
-    auto it = row.find(key);
-    return it == row.end() ? engine::Value::Null : it->second;
-}
-
-}  // namespace
 
 bool CharacterArmature::init() {
     return true;
@@ -44,8 +36,8 @@ void CharacterArmature::returnToStandAfter(float delay) {
 }
 
 void CharacterArmature::strengthAnime() {
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ccbResources/MainGame/commons.plist",
-                                                                     "ccbResources/MainGame/commons.png");
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resources::kCommonsPlist,
+                                                                     resources::kCommonsTexture);
     auto effect = engine::Sprite::createWithSpriteFrameName("effect.png");
     effect->setOpacity(0);
     effect->setScale(2.1f);
@@ -70,15 +62,15 @@ float CharacterArmature::layoutY(float y) {
 }
 
 engine::Vec2 CharacterArmature::layoutPosition(const engine::ValueMap& row) {
-    const engine::ValueMap& position = field(row, "position").asValueMap();
-    const float x = static_cast<float>(field(position, "x").asInt());
-    const float y = static_cast<float>(field(position, "y").asInt());
+    const engine::ValueMap& position = engine::valueAt(row, "position").asValueMap();
+    const float x = static_cast<float>(engine::valueAt(position, "x").asInt());
+    const float y = static_cast<float>(engine::valueAt(position, "y").asInt());
     return engine::Vec2(x, layoutY(y));
 }
 
 bool CharacterArmature::loadArmature(const engine::ValueMap& row) {
-    const std::string file = field(row, "jsonFilePath").asString();
-    const std::string name = field(row, "animationName").asString();
+    const std::string file = engine::valueAt(row, "jsonFilePath").asString();
+    const std::string name = engine::valueAt(row, "animationName").asString();
     if (!file.empty() && !engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(file)) return false;
     setAnimeName(name);
     return !getArmatureName().empty();

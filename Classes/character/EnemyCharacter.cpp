@@ -4,15 +4,6 @@
 
 #include "engine/scene/IntervalActions.h"
 
-namespace {
-
-const engine::Value& field(const engine::ValueMap& row, const char* key) {
-    auto it = row.find(key);
-    return it == row.end() ? engine::Value::Null : it->second;
-}
-
-}  // namespace
-
 engine::RefPtr<EnemyCharacter> EnemyCharacter::create(const engine::ValueMap& row, bool popIn) {
     auto enemy = engine::makeRef<EnemyCharacter>();
     if (!enemy->initWithRow(row, popIn)) return nullptr;
@@ -24,10 +15,10 @@ bool EnemyCharacter::initWithRow(const engine::ValueMap& row, bool pop) {
     charaInfo = row;
     popIn = pop;
     loadArmature(row);
-    for (const engine::Value& part : field(row, "parts").asValueVector()) {
+    for (const engine::Value& part : engine::valueAt(row, "parts").asValueVector()) {
         const engine::ValueMap& map = part.asValueMap();
-        if (engine::Bone* bone = getBone(field(map, "key").asString()))
-            bone->changeDisplayByName(field(map, "path").asString(), true);
+        if (engine::Bone* bone = getBone(engine::valueAt(map, "key").asString()))
+            bone->changeDisplayByName(engine::valueAt(map, "path").asString(), true);
     }
     setPosition(130, layoutY(1136.0f - 366.0f));
     setScale(0.5f);

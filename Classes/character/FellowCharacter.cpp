@@ -10,15 +10,6 @@
 #include "common/DataManager.h"
 #include "common/Sounds.h"
 
-namespace {
-
-const engine::Value& field(const engine::ValueMap& row, const char* key) {
-    auto it = row.find(key);
-    return it == row.end() ? engine::Value::Null : it->second;
-}
-
-}  // namespace
-
 engine::RefPtr<FellowCharacter> FellowCharacter::create(const engine::ValueMap& row, bool attack,
                                                         Battle* battle) {
     auto fellow = engine::makeRef<FellowCharacter>();
@@ -40,7 +31,7 @@ bool FellowCharacter::initWithRow(const engine::ValueMap& row, bool attack) {
 }
 
 int FellowCharacter::getId() const {
-    return field(charaInfo, "id").asInt();
+    return engine::valueAt(charaInfo, "id").asInt();
 }
 
 float FellowCharacter::getAttackInterval() const {
@@ -59,11 +50,11 @@ void FellowCharacter::setCurrentEvo() {
     const int evoNo = common::DataManager::getInstance()->getEvolutionNo(getId());
     currentEvoInfo = common::BattleRules::getCurrentEvolution(charaInfo, evoNo);
     if (currentEvoInfo.empty()) return;
-    for (const engine::Value& part : field(currentEvoInfo, "parts").asValueVector()) {
+    for (const engine::Value& part : engine::valueAt(currentEvoInfo, "parts").asValueVector()) {
         const engine::ValueMap& map = part.asValueMap();
-        engine::Bone* bone = getBone(field(map, "key").asString());
+        engine::Bone* bone = getBone(engine::valueAt(map, "key").asString());
         if (!bone) continue;
-        const std::string path = field(map, "path").asString();
+        const std::string path = engine::valueAt(map, "path").asString();
         if (path == "opacity0") {
             bone->setOpacity(0);
         } else {
@@ -75,12 +66,12 @@ void FellowCharacter::setCurrentEvo() {
 
 void FellowCharacter::updatePlayAttack(float) {
     play("attack");
-    returnToStandAfter(static_cast<float>(field(charaInfo, "attackDelay").asDouble()));
-    common::Sounds::playSE(field(charaInfo, "attackSe").asString().c_str());
+    returnToStandAfter(static_cast<float>(engine::valueAt(charaInfo, "attackDelay").asDouble()));
+    common::Sounds::playSE(engine::valueAt(charaInfo, "attackSe").asString().c_str());
 
     if (!battle) return;
-    const double power =
-        common::DataManager::getInstance()->getPower(getId(), field(charaInfo, "defaultPower").asInt());
+    const double power = common::DataManager::getInstance()->getPower(
+        getId(), engine::valueAt(charaInfo, "defaultPower").asInt());
     const double damage = static_cast<double>(common::CommFunc::toUnsigned64(power)) *
                           common::BattleRules::getAttackInterval(charaInfo) *
                           battle->getRules().fellowPowerRate;
@@ -89,5 +80,5 @@ void FellowCharacter::updatePlayAttack(float) {
 
 void FellowCharacter::onEnter() {
     CharacterArmature::onEnter();
-    common::Sounds::preloadSe(field(charaInfo, "attackSe").asString().c_str());
+    common::Sounds::preloadSe(engine::valueAt(charaInfo, "attackSe").asString().c_str());
 }

@@ -10,15 +10,6 @@
 #include "engine/base/FileUtils.h"
 #include "engine/scene/Director.h"
 
-namespace {
-
-const engine::Value& field(const engine::ValueMap& row, const char* key) {
-    auto it = row.find(key);
-    return it == row.end() ? engine::Value::Null : it->second;
-}
-
-}  // namespace
-
 engine::RefPtr<HeroCharacter> HeroCharacter::create(Battle* battle) {
     return createWithRow(
         engine::FileUtils::getInstance()->getValueMapFromFile(common::BattleRules::kMainCharacterFile),
@@ -45,35 +36,36 @@ bool HeroCharacter::initWithRow(const engine::ValueMap& row) {
 
 void HeroCharacter::setCurrentEvo() {
     currentEvoInfo.clear();
-    const int evoNo = common::DataManager::getInstance()->getEvolutionNo(field(charaInfo, "id").asInt());
+    const int evoNo =
+        common::DataManager::getInstance()->getEvolutionNo(engine::valueAt(charaInfo, "id").asInt());
     currentEvoInfo = common::BattleRules::getCurrentEvolution(charaInfo, evoNo);
     if (currentEvoInfo.empty()) return;
-    for (const engine::Value& part : field(currentEvoInfo, "parts").asValueVector()) {
+    for (const engine::Value& part : engine::valueAt(currentEvoInfo, "parts").asValueVector()) {
         const engine::ValueMap& map = part.asValueMap();
-        if (engine::Bone* bone = getBone(field(map, "key").asString()))
-            bone->changeDisplayByName(field(map, "path").asString(), true);
+        if (engine::Bone* bone = getBone(engine::valueAt(map, "key").asString()))
+            bone->changeDisplayByName(engine::valueAt(map, "path").asString(), true);
     }
 }
 
 void HeroCharacter::playAttack() {
-    const engine::ValueVector& motions = field(currentEvoInfo, "attack_motions").asValueVector();
+    const engine::ValueVector& motions = engine::valueAt(currentEvoInfo, "attack_motions").asValueVector();
     if (!motions.empty()) {
         const uint32_t draw = engine::Director::getInstance()->getRandom().next32();
         attackMotionIndex = static_cast<int>(draw % motions.size());
         play(motions[attackMotionIndex].asString());
     }
     returnToStandAfter(0.5f);
-    common::Sounds::playSE(field(charaInfo, "attackSe").asString().c_str());
+    common::Sounds::playSE(engine::valueAt(charaInfo, "attackSe").asString().c_str());
 
-    const int id = field(charaInfo, "id").asInt();
+    const int id = engine::valueAt(charaInfo, "id").asInt();
     const double rate = battle ? battle->getRules().heroDamageRate : 1.0;
     const double power =
-        common::DataManager::getInstance()->getPower(id, field(charaInfo, "defaultPower").asInt());
+        common::DataManager::getInstance()->getPower(id, engine::valueAt(charaInfo, "defaultPower").asInt());
     const auto damage = common::CommFunc::toUnsigned64(power * rate);
     if (battle) battle->showDamageLabel(static_cast<long double>(damage), getPositionY() + 100);
 }
 
 void HeroCharacter::onEnter() {
     CharacterArmature::onEnter();
-    common::Sounds::preloadSe(field(charaInfo, "attackSe").asString().c_str());
+    common::Sounds::preloadSe(engine::valueAt(charaInfo, "attackSe").asString().c_str());
 }

@@ -11,20 +11,14 @@
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
 #include "common/Notifications.h"
+#include "common/ResourcePaths.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 
 namespace {
 
-constexpr const char* kCommonsPlist = "ccbResources/MainGame/commons.plist";
-constexpr const char* kCommonsTexture = "ccbResources/MainGame/commons.png";
 constexpr float kTimeLabelSize = 20.0f;
-
-const engine::Value& field(const engine::ValueMap& row, const char* key) {
-    auto it = row.find(key);
-    return it == row.end() ? engine::Value::Null : it->second;
-}
 
 common::DataManager& data() {
     return *common::DataManager::getInstance();
@@ -52,8 +46,8 @@ std::string Skill::recoveryKey(int id) {
 
 bool Skill::initWithRow(const engine::ValueMap& charaRow) {
     row = charaRow;
-    id = field(row, "id").asInt();
-    recoveryTime = field(row, "skillRecoveryTime").asInt();
+    id = engine::valueAt(row, "id").asInt();
+    recoveryTime = engine::valueAt(row, "skillRecoveryTime").asInt();
     ready = false;
     setName(kName);
     return true;
@@ -83,12 +77,13 @@ void Skill::onExit() {
 
 void Skill::createParts() {
     if (timeLabel) return;
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kCommonsPlist, kCommonsTexture);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resources::kCommonsPlist,
+                                                                     resources::kCommonsTexture);
     const engine::Size size = getContentSize();
     const engine::Vec2 centre(size.width * 0.5f, size.height * 0.5f);
 
     invocationImg =
-        engine::Sprite::createWithSpriteFrameName(field(row, "skillInvocationImgName").asString());
+        engine::Sprite::createWithSpriteFrameName(engine::valueAt(row, "skillInvocationImgName").asString());
     invocationImg->setPosition(centre);
     invocationImg->setVisible(false);
     addChild(invocationImg);
@@ -128,7 +123,7 @@ void Skill::startSkill() {
     if (invocationImg) invocationImg->setVisible(true);
 
     const engine::ValueMap evo = getCurrentEvoInfo();
-    post(notifications::kSkillStart, field(evo, "skillParam").asDouble());
+    post(notifications::kSkillStart, engine::valueAt(evo, "skillParam").asDouble());
 
     effectTimeLeft = static_cast<float>(effectDuration());
     showInvocation(true);
@@ -136,7 +131,7 @@ void Skill::startSkill() {
 }
 
 double Skill::effectDuration() const {
-    const double duration = field(getCurrentEvoInfo(), "skillEffectDuration").asDouble();
+    const double duration = engine::valueAt(getCurrentEvoInfo(), "skillEffectDuration").asDouble();
     return std::isfinite(duration) && duration > 0 ? duration : 0.0;
 }
 

@@ -26,15 +26,10 @@ constexpr int64_t kIncomeDialogSeconds = 301;
 constexpr int kCriticalItemId = 4;
 constexpr int kCoinItemId = 5;
 
-const Value& field(const ValueMap& row, const char* key) {
-    auto it = row.find(key);
-    return it == row.end() ? Value::Null : it->second;
-}
-
 ValueMap firstRowWithId(const ValueVector& rows, int id) {
     for (const Value& row : rows) {
         const ValueMap& map = row.asValueMap();
-        if (!map.empty() && field(map, "id").asInt() == id) return map;
+        if (!map.empty() && engine::valueAt(map, "id").asInt() == id) return map;
     }
     return {};
 }
@@ -84,7 +79,7 @@ ValueMap BattleRules::loadHeroInfo() {
 void BattleRules::addHeroInfo(ValueMap row) {
     if (row.empty()) return;  // the loader has said why
     row["fellow"] = Value(false);
-    const std::string id = field(row, "id").asString();
+    const std::string id = engine::valueAt(row, "id").asString();
     charaInfos[id] = Value(std::move(row));
 }
 
@@ -94,7 +89,7 @@ void BattleRules::loadFellowInfos() {
 }
 
 bool BattleRules::addFellowInfo(ValueMap row) {
-    const std::string id = field(row, "id").asString();
+    const std::string id = engine::valueAt(row, "id").asString();
     if (charaInfos.count(id)) return false;
     row["fellow"] = Value(true);
     charaInfos.emplace(id, Value(std::move(row)));
@@ -176,13 +171,13 @@ unsigned long long BattleRules::getKillReward(bool boss) const {
 
 double BattleRules::getHeroTapDamage() const {
     const ValueMap row = getCharaInfo(kHeroId);
-    const double power = data().getPower(kHeroId, field(row, "defaultPower").asInt64());
+    const double power = data().getPower(kHeroId, engine::valueAt(row, "defaultPower").asInt64());
     return static_cast<double>(CommFunc::toUnsigned64(power * heroDamageRate));
 }
 
 double BattleRules::getFellowHitDamage(int id) const {
     const ValueMap row = getCharaInfo(id);
-    const double power = data().getPower(id, field(row, "defaultPower").asInt64());
+    const double power = data().getPower(id, engine::valueAt(row, "defaultPower").asInt64());
     return static_cast<double>(CommFunc::toUnsigned64(power)) * getAttackInterval(row) * fellowPowerRate;
 }
 
@@ -206,7 +201,8 @@ float BattleRules::getCriticalPower() {
 
 double BattleRules::getFellowsPower(const std::vector<int>& fellowIds) const {
     double total = 0;
-    for (int id : fellowIds) total += data().getPower(id, field(getCharaInfo(id), "defaultPower").asInt64());
+    for (int id : fellowIds)
+        total += data().getPower(id, engine::valueAt(getCharaInfo(id), "defaultPower").asInt64());
     return total;
 }
 
@@ -236,7 +232,7 @@ BattleRules::FellowIncome BattleRules::settleFellowIncome(const std::vector<int>
 int BattleRules::getApperFellowCount() const {
     const int stage = data().getStage();
     return static_cast<int>(std::count_if(fellowInfos.begin(), fellowInfos.end(), [&](const Value& row) {
-        return field(row.asValueMap(), "appearStage").asInt() <= stage;
+        return engine::valueAt(row.asValueMap(), "appearStage").asInt() <= stage;
     }));
 }
 
@@ -248,7 +244,7 @@ int BattleRules::getApperHerosCount() const {
 
 double BattleRules::getPowerUpIncrement(int id) const {
     const ValueMap row = getCharaInfo(id);
-    const double defaultPower = field(row, "defaultPower").asDouble();
+    const double defaultPower = engine::valueAt(row, "defaultPower").asDouble();
     const double divisor = positiveNumber(row, "powerKeisu", 0);
     // A divisor of 0 would make the power infinite; without one only the fixed part is added.
     if (divisor == 0) return defaultPower;
@@ -267,11 +263,11 @@ unsigned long long BattleRules::getPowerUpNeedCoin(int id) const {
     if (cached != 0) return cached;
 
     const ValueMap row = getCharaInfo(id);
-    const unsigned long long previous = data().getPrevCoin(id, field(row, "defaultCoin").asInt());
+    const unsigned long long previous = data().getPrevCoin(id, engine::valueAt(row, "defaultCoin").asInt());
     unsigned long long increment = 0;
     const double divisor = positiveNumber(row, "coinKeisu", 0);
     if (level >= 2 && divisor > 0) {
-        const double power = data().getPower(id, field(row, "defaultPower").asInt64());
+        const double power = data().getPower(id, engine::valueAt(row, "defaultPower").asInt64());
         increment = CommFunc::toUnsigned64((static_cast<double>(previous) + power) / divisor);
     }
     unsigned long long need = CommFunc::addSaturating(previous, increment);
@@ -287,9 +283,9 @@ int BattleRules::getPowerUpNeedCoinLength(int id) const {
 // ---- evolutions ----------------------------------------------------------------------------------
 
 ValueMap BattleRules::getCurrentEvolution(const ValueMap& charaRow, int evoNo) {
-    for (const Value& evo : field(charaRow, "evolutions").asValueVector()) {
+    for (const Value& evo : engine::valueAt(charaRow, "evolutions").asValueVector()) {
         const ValueMap& row = evo.asValueMap();
-        if (!row.empty() && field(row, "evoNo").asInt() <= evoNo) return row;
+        if (!row.empty() && engine::valueAt(row, "evoNo").asInt() <= evoNo) return row;
     }
     return {};
 }
@@ -301,7 +297,7 @@ ValueMap BattleRules::getCurrentEvoInfo(int id) const {
 // ---- guarded readings ----------------------------------------------------------------------------
 
 double BattleRules::positiveNumber(const ValueMap& row, const char* key, double fallback) {
-    const Value& value = field(row, key);
+    const Value& value = engine::valueAt(row, key);
     const double number = value.asDouble();
     return value.isNumber() && number > 0 && std::isfinite(number) ? number : fallback;
 }
@@ -315,7 +311,7 @@ double BattleRules::getEvoRemuneration(const ValueMap& evolutionRow) {
 }
 
 ValueMap BattleRules::chooseNormalEnemy() const {
-    const ValueVector& rows = field(enemyInfos, "normal").asValueVector();
+    const ValueVector& rows = engine::valueAt(enemyInfos, "normal").asValueVector();
     if (rows.empty()) return {};
     const uint32_t draw = engine::Director::getInstance()->getRandom().next32();
     return rows[draw % rows.size()].asValueMap();
@@ -329,15 +325,15 @@ ValueMap BattleRules::getCharaInfo(int id) const {
 }
 
 ValueMap BattleRules::getEnemyCharaInfo(const std::string& name) const {
-    const ValueMap& bosses = field(enemyInfos, "boss").asValueMap();
+    const ValueMap& bosses = engine::valueAt(enemyInfos, "boss").asValueMap();
     if (auto it = bosses.find(name); it != bosses.end()) {
         ValueMap row = it->second.asValueMap();
         row["isBoss"] = Value(true);
         return row;
     }
-    for (const Value& normal : field(enemyInfos, "normal").asValueVector()) {
+    for (const Value& normal : engine::valueAt(enemyInfos, "normal").asValueVector()) {
         const ValueMap& row = normal.asValueMap();
-        if (!row.empty() && field(row, "id").asString() == name) {
+        if (!row.empty() && engine::valueAt(row, "id").asString() == name) {
             ValueMap copy = row;
             copy["isBoss"] = Value(false);
             return copy;
@@ -353,17 +349,17 @@ ValueMap BattleRules::getItemInfo(int id) const {
 ValueMap BattleRules::getItemPartInfo(int id) const {
     const ValueMap item = getItemInfo(id);
     if (item.empty()) return {};
-    if (CommFunc::mapKeyExists(item, "consumable")) return field(item, "consumable").asValueMap();
-    const int status = data().getShopItemStatus(field(item, "key").asString());
-    for (const Value& level : field(item, "non_consumable").asValueVector()) {
+    if (CommFunc::mapKeyExists(item, "consumable")) return engine::valueAt(item, "consumable").asValueMap();
+    const int status = data().getShopItemStatus(engine::valueAt(item, "key").asString());
+    for (const Value& level : engine::valueAt(item, "non_consumable").asValueVector()) {
         const ValueMap& row = level.asValueMap();
-        if (!row.empty() && field(row, "enableStatus").asInt() <= status + 1) return row;
+        if (!row.empty() && engine::valueAt(row, "enableStatus").asInt() <= status + 1) return row;
     }
     return {};
 }
 
 int BattleRules::getItemNeedDia(int id) const {
-    return field(getItemPartInfo(id), "requiredPoint").asInt();
+    return engine::valueAt(getItemPartInfo(id), "requiredPoint").asInt();
 }
 
 ValueMap BattleRules::getQuestInfo(int id) const {
@@ -398,9 +394,10 @@ std::string BattleRules::getStoryKey(int stage, int timing) const {
             break;  // 2, 3 and anything else
     }
     for (const Value& story : storyInfos) {
-        const ValueMap& timingInfo = field(story.asValueMap(), "timingInfo").asValueMap();
-        if (field(timingInfo, "chapterNo").asInt() == chapter && field(timingInfo, "type").asString() == type)
-            return field(story.asValueMap(), "key").asString();
+        const ValueMap& timingInfo = engine::valueAt(story.asValueMap(), "timingInfo").asValueMap();
+        if (engine::valueAt(timingInfo, "chapterNo").asInt() == chapter &&
+            engine::valueAt(timingInfo, "type").asString() == type)
+            return engine::valueAt(story.asValueMap(), "key").asString();
     }
     return "";
 }
@@ -411,11 +408,11 @@ double BattleRules::lastingItemParam(int itemId, double fallback) const {
     if (itemInfos.empty()) return fallback;
     const ValueMap item = getItemInfo(itemId);
     if (item.empty()) return fallback;
-    const int status = data().getShopItemStatus(field(item, "key").asString());
-    for (const Value& level : field(item, "non_consumable").asValueVector()) {
+    const int status = data().getShopItemStatus(engine::valueAt(item, "key").asString());
+    for (const Value& level : engine::valueAt(item, "non_consumable").asValueVector()) {
         const ValueMap& row = level.asValueMap();
-        if (!row.empty() && field(row, "enableStatus").asInt() == status)
-            return field(row, "param").asDouble();
+        if (!row.empty() && engine::valueAt(row, "enableStatus").asInt() == status)
+            return engine::valueAt(row, "param").asDouble();
     }
     return fallback;
 }

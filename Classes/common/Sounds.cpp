@@ -69,6 +69,10 @@ void Sounds::playBgm(const char* path, bool loop) {
     data->setPlayingBgmPath(path);
 }
 
+void Sounds::playMusic(const char* name) {
+    playBgm(getBgmPath(name).asString().c_str(), true);
+}
+
 void Sounds::stopBgm() {
     audio().stopMusic();
     DataManager::getInstance()->setPlayingBgmPath("stop");
@@ -78,6 +82,10 @@ void Sounds::playSE(const char* path) {
     // An unknown effect name maps to "", which is nothing to play.
     if (!path || !*path || !DataManager::getInstance()->isSeEnable()) return;
     audio().playEffect(path, false, 1.0f, 0.0f, 1.0f);
+}
+
+void Sounds::playEffect(const char* name) {
+    playSE(getSePath(name).asString().c_str());
 }
 
 void Sounds::preloadSe(const char* path) {

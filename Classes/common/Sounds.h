@@ -14,8 +14,12 @@ public:
     static engine::Value getSePath(const char* name);
 
     static void playBgm(const char* path, bool loop);
+    // The music of that name, looping.
+    static void playMusic(const char* name);
     static void stopBgm();
     static void playSE(const char* path);
+    // The effect of that name ("button", "enter", "cancel", "skill").
+    static void playEffect(const char* name);
     static void preloadSe(const char* path);
     static void setSeVolume(float volume);
 };

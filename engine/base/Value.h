@@ -75,4 +75,10 @@ private:
     std::unique_ptr<ValueMap> map_;
 };
 
+// map[key], or Value::Null when the map has no such key.
+inline const Value& valueAt(const ValueMap& map, const std::string& key) {
+    auto found = map.find(key);
+    return found == map.end() ? Value::Null : found->second;
+}
+
 }  // namespace engine
