@@ -136,7 +136,7 @@ void UnderMenu::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     for (engine::Sprite* arrow :
          {tutorialArrowSkill.get(), tutorialArrowStrength.get(), tutorialArrowShop.get()})
-        if (arrow) arrow->runAction(__createTutorialArrowAction());
+        if (arrow) arrow->runAction(createTutorialArrowAction());
     if (instantPowerLabel) instantPowerLabel->setScale(0.625f);
     if (felloPowerLabel) felloPowerLabel->setScale(0.5f);
     if (heroPowerLabel) heroPowerLabel->setScale(0.5f);
@@ -241,7 +241,7 @@ void UnderMenu::setBtnEnable(engine::Button* button, bool enabled) {
                               engine::Button::TextureResType::Plist);
 }
 
-engine::RefPtr<engine::Action> UnderMenu::__createTutorialArrowAction() {
+engine::RefPtr<engine::Action> UnderMenu::createTutorialArrowAction() {
     return engine::RepeatForever::create(
         engine::Sequence::create(engine::MoveBy::create(0.5f, engine::Vec2(0, 30)),
                                  engine::MoveBy::create(0.5f, engine::Vec2(0, -30))));

@@ -43,7 +43,7 @@ public:
     static void setBtnEnable(engine::Button* button, bool enabled);
     void setHeroPowerLabel();
     void setFellowPowerLabel();
-    engine::RefPtr<engine::Action> __createTutorialArrowAction();
+    engine::RefPtr<engine::Action> createTutorialArrowAction();
     // The y of the open panel for the window's height.
     static float openY();
 
