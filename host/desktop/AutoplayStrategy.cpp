@@ -118,6 +118,10 @@ public:
 protected:
     static constexpr int kStrengthPage = 1, kShopPage = 2, kQuestPage = 3;
     static constexpr int kMaxPageSteps = 40;
+    // How often the pages are visited, in seconds of play.
+    static constexpr double kStrengthEverySeconds = 8, kQuestsEverySeconds = 180, kShopEverySeconds = 120;
+    // A boss escaped from is tried again once the party is this much stronger, or after this long.
+    static constexpr double kRevengeGrowth = 1.5, kRevengeAfterSeconds = 600;
 
     std::vector<Move> answer(const Screen& screen, const PlayClock& clock) {
         const bool asked = asked_;
@@ -138,8 +142,8 @@ protected:
             if (const SeenNode* cancel = dialogButton(screen, "onCancel")) return pressNow(*cancel);
         }
         if (const SeenNode* retry = dialogButton(screen, "onRetry")) {
-            // Ten more seconds are worth a dia when they finish the boss.
-            // The damage the fight dealt, skills and all, against what is left.
+            // Ten more seconds are worth a dia when they finish the boss: the damage the fight dealt,
+            // skills and all, against what is left.
             auto hp = screen.enemyHp();
             const double fightDps = bossHpAtStart_ && hp ? (*bossHpAtStart_ - *hp) / kBossSeconds : 0;
             bossHpAtStart_.reset();
@@ -175,7 +179,8 @@ protected:
         // Back to the boss with every damage skill ready, once the party has grown or after a while.
         for (const SeenNode* b : screen.buttons("onSkill"))
             if (b->tag != kCoinSkill && countingDown(screen, *b)) return false;
-        return clock.played - escapedAt_ > 600 || (dpsAtEscape_ > 0 && dps_ > dpsAtEscape_ * 1.5);
+        return clock.played - escapedAt_ > kRevengeAfterSeconds ||
+               (dpsAtEscape_ > 0 && dps_ > dpsAtEscape_ * kRevengeGrowth);
     }
 
     static bool countingDown(const Screen& screen, const SeenNode& skill) {
@@ -186,15 +191,15 @@ protected:
 
     std::optional<int> nextVisit(const PlayClock& clock) {
         if (clock.played >= nextStrength_) {
-            nextStrength_ = clock.played + 8;
+            nextStrength_ = clock.played + kStrengthEverySeconds;
             return kStrengthPage;
         }
         if (clock.played >= nextQuests_) {
-            nextQuests_ = clock.played + 180;
+            nextQuests_ = clock.played + kQuestsEverySeconds;
             return kQuestPage;
         }
         if (clock.played >= nextShop_) {
-            nextShop_ = clock.played + 120;
+            nextShop_ = clock.played + kShopEverySeconds;
             return kShopPage;
         }
         return std::nullopt;
@@ -206,9 +211,13 @@ protected:
         return tapField(1);
     }
 
-    // Brings a list row into the panel's reach, or presses it when it is there.
-    std::vector<Move> reach(const SeenNode& row) {
-        if (row.touchable && row.center.y > kListBottomY && row.center.y < kListTopY) return pressNow(row);
+    // Brings a list row into the panel's reach, or presses it when it is there; asks: the press opens
+    // a question the player means to answer yes.
+    std::vector<Move> reach(const SeenNode& row, bool asks = false) {
+        if (row.touchable && row.center.y > kListBottomY && row.center.y < kListTopY) {
+            asked_ = asks;
+            return pressNow(row);
+        }
         const float dy = std::clamp(kListMiddleY - row.center.y, -250.0f, 250.0f);
         engine::Vec2 from(320, dy > 0 ? kListBottomY + 10 : kListTopY - 10);
         engine::Vec2 to(320, from.y + dy);
@@ -273,8 +282,7 @@ protected:
                     price = readAmount(std::string_view(*n.text).substr(std::string_view("×").size()));
             if (!price || *price > dia) continue;
             if (id == 3 && waitingSkills(screen) < 3) continue;
-            asked_ = true;
-            std::vector<Move> moves = reach(*button);
+            std::vector<Move> moves = reach(*button, true);
             // One item a visit: what it did shows on the next.
             if (moves.front().kind == Move::Kind::Tap) page_ = 0;
             return moves;
@@ -298,8 +306,7 @@ protected:
             if (questsTried_.count(id)) continue;
             if (button->touchable && button->center.y > kListBottomY && button->center.y < kListTopY)
                 questsTried_.insert(id);
-            asked_ = true;
-            return reach(*button);
+            return reach(*button, true);
         }
         questsTried_.clear();
         return {};
