@@ -116,8 +116,12 @@ void UnderMenu::setQuest() {
                 texts = textsFor(row, condition);
 
                 // The share quest opens again once its period since the last share has passed.
-                if (key == kShareKey && common::CommFunc::getNowTime() - data->getSnsShareLastTime() >=
-                                            engine::valueAt(condition, "condition").asInt()) {
+                // Both flags in one commit: a crash between them must not leave a reward to take again.
+                if (key == kShareKey &&
+                    common::CommFunc::getNowTime() - data->getSnsShareLastTime() >=
+                        engine::valueAt(condition, "condition").asInt() &&
+                    (data->isQuestItemReceived(key, threshold) || data->isQuestCleared(key, threshold))) {
+                    common::DataManager::Transaction transaction;
                     data->setQuestItemReceived(key, threshold, false);
                     data->setQuestCleared(key, threshold, false);
                 }

@@ -229,6 +229,7 @@ struct PreferenceStore::Impl {
     // A write in the open transaction failed: the rest of the scope is dropped and rolled back.
     bool scopeFailed = false;
     mutable std::set<std::string> reported;
+    uint64_t commits = 0;
 
     ~Impl() { close(); }
 
@@ -338,6 +339,13 @@ struct PreferenceStore::Impl {
             if ((rc = exec("PRAGMA journal_size_limit=4194304")) != SQLITE_OK) return failed(rc, "");
             if (empty && (rc = exec(kSchema)) != SQLITE_OK) return failed(rc, "");
         }
+        sqlite3_commit_hook(
+            db,
+            [](void* counter) {
+                ++*static_cast<uint64_t*>(counter);
+                return 0;
+            },
+            &commits);
         const std::pair<sqlite3_stmt**, const char*> statements[] = {
             {&get, "SELECT kind, value FROM preferences WHERE key = ?1"},
             {&set, "INSERT OR REPLACE INTO preferences (key, kind, value) VALUES (?1, ?2, ?3)"},
@@ -687,6 +695,10 @@ PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store
 }
 PreferenceStore::Transaction::~Transaction() {
     store_.impl_->endScope();
+}
+
+uint64_t PreferenceStore::commitCount() const {
+    return impl_->commits;
 }
 
 std::vector<PreferenceStore::Row> PreferenceStore::rows() const {

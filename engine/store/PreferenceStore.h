@@ -85,6 +85,10 @@ public:
         Value value;
         bool operator==(const Row&) const = default;
     };
+    // Commits made since the store was opened: one per write outside a transaction, one per
+    // outermost transaction (tests count a player action's).
+    uint64_t commitCount() const;
+
     // Every row, sorted by key (export, the read-only copy).
     std::vector<Row> rows() const;
     // Every key with its stored text, sorted by key (for the QA driver's dumps).

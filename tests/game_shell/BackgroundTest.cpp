@@ -1,9 +1,12 @@
 // Leaving and coming back on the desktop host: the frame loop stops, the two evening reminders are
 // scheduled by the clock (and not at all when switched off), and coming back cancels them; only a
 // return to the battle pays the fellows' income and counts the day as a launch day, once a day.
+#include <filesystem>
+
 #include "Scene/MainGame.h"
 #include "ShellFixture.h"
 #include "SimFunc.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace shelltest {
 namespace {
@@ -176,6 +179,57 @@ TEST_F(ShellTest, ColdStartsOnTheBattleCountOneLaunchADay) {
         director()->replaceScene(Scene::create());
         frames(1);
     }
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+// What the save file alone holds, without its write-ahead log: what survives if the game is
+// closed while in the background and its log is lost.
+engine::Value storedWithoutTheLog(const std::filesystem::path& save, const std::string& key) {
+    const std::filesystem::path copy = save.string() + ".copy";
+    std::filesystem::copy_file(save, copy, std::filesystem::copy_options::overwrite_existing);
+    std::string error;
+    auto rows = engine::PreferenceStore::readRowsOf(copy.string(), error);
+    std::filesystem::remove(copy);
+    if (!rows) return engine::Value(error);
+    for (const auto& row : *rows)
+        if (row.key == key) return row.value;
+    return engine::Value();
+}
+
+TEST_F(ShellTest, LeavingPutsEveryWriteIntoTheSaveFileItself) {
+    launch();
+    const std::filesystem::path save = folder_ / GameRuntime::kSaveFile;
+    common::DataManager::getInstance()->setCoin(1234);
+    EXPECT_NE(storedWithoutTheLog(save, "coin"), engine::Value("1234"))
+        << "the write is still only in the log";
+    app.applicationDidEnterBackground();
+    EXPECT_EQ(storedWithoutTheLog(save, "coin").description(), engine::Value("1234").description());
+}
+
+TEST_F(ShellTest, TheDaysFirstLaunchKeepsABackupAndLeavingOnALaterDayAnother) {
+    common::DataManager::getInstance()->setCoin(10);
+    launch();
+    const std::string save = (folder_ / GameRuntime::kSaveFile).string();
+    ASSERT_EQ(engine::PreferenceStore::backupsOf(save),
+              std::vector<std::string>{save + ".backup-2015-03-05"});
+    common::DataManager::getInstance()->setCoin(20);
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(engine::PreferenceStore::backupsOf(save).size(), 1u) << "one a day";
+
+    director()->getWallClock().setFixed(kTomorrowNine);
+    app.applicationDidEnterBackground();
+    const std::vector<std::string> expected = {save + ".backup-2015-03-06", save + ".backup-2015-03-05"};
+    ASSERT_EQ(engine::PreferenceStore::backupsOf(save), expected);
+    std::string error;
+    auto newest = engine::PreferenceStore::readRowsOf(expected.front(), error);
+    ASSERT_TRUE(newest) << error;
+    EXPECT_EQ(newest->front().value, engine::Value("20"));
 }
 
 }  // namespace
