@@ -9,7 +9,6 @@
 using namespace engine;
 
 namespace {
-constexpr Color3B kUnaffordable{166, 166, 166};
 // A little above the middle: the boss's wheels would otherwise sit on the message.
 constexpr float kFigureHeight = 0.55f;
 }  // namespace
@@ -41,14 +40,8 @@ SceneCallback BossFailureDialog::onResolveControlSelector(Ref*, const std::strin
 
 void BossFailureDialog::onEnter() {
     ModalLayer::onEnter();
-    if (common::PointManager::getPointCount() < kRetryPrice) {
-        if (retryBtn) {
-            retryBtn->setEnabled(false);
-            retryBtn->setColor(kUnaffordable);
-        }
-        if (retryLabel) retryLabel->setColor(kUnaffordable);
-        if (needDiaLabel) needDiaLabel->setColor(kUnaffordable);
-    }
+    if (common::PointManager::getPointCount() < kRetryPrice)
+        showDisabled(retryBtn.get(), {retryLabel.get(), needDiaLabel.get()});
     Battle* battle = getBattle();
     const ValueMap bossInfo = battle ? battle->getFrontEnemyInfo() : ValueMap();
     if (!baseDialog || bossInfo.empty()) return;

@@ -9,7 +9,9 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/InstantActions.h"
 #include "engine/scene/IntervalActions.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/ui/ControlButton.h"
 
 using namespace engine;
 
@@ -76,6 +78,21 @@ void ModalLayer::releaseBattleHold() {
     Battle* held = heldBattle;
     heldBattle = nullptr;
     held->releaseBattle(this);
+}
+
+void ModalLayer::showDisabled(ControlButton* button, std::initializer_list<Label*> words) {
+    if (!button) return;
+    // The disabled buttons' grey and the colour of their rim.
+    static constexpr const char* kDisabledPicture = "dialog/btn_gray.png";
+    static constexpr Color3B kDisabledWords{138, 129, 143};
+    button->setBackgroundForState(kDisabledPicture, ControlButton::State::Disabled);
+    button->setTitleColor(kDisabledWords, ControlButton::State::Disabled);
+    button->setEnabled(false);
+    // The title's letters are drawn dark whatever their colour: faded, they read as out of reach.
+    static constexpr uint8_t kFadedWords = 110;
+    if (Label* title = button->getTitleLabel()) title->setOpacity(kFadedWords);
+    for (Label* label : words)
+        if (label) label->setColor(kDisabledWords);
 }
 
 void ModalLayer::show(Battle& on) {

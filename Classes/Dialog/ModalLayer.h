@@ -2,14 +2,18 @@
 // the pop-in animation that makes the dialog ready, and opening and closing on the battle's overlay.
 #pragma once
 
+#include <initializer_list>
+
 #include "engine/base/Ref.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/TouchListener.h"
 
 namespace engine {
+class ControlButton;
+class Label;
 class Touch;
-}
+}  // namespace engine
 
 class Battle;
 
@@ -51,6 +55,10 @@ public:
     bool canRunLeavingSteps() const;
 
 protected:
+    // An answer the player cannot give: disabled and drawn in the grey of every disabled button,
+    // its words greyed with it, so it is never taken for a live one (a tint of its own colour is).
+    static void showDisabled(engine::ControlButton* button, std::initializer_list<engine::Label*> words = {});
+
     // Gives the battle back this dialog's pause now, before the dialog has left (a follow-up may
     // need the battle running again); leaving gives it back otherwise.
     void releaseBattleHold();

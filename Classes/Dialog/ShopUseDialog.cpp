@@ -57,10 +57,7 @@ void ShopUseDialog::onEnter() {
     }
     const int balance = common::PointManager::getPointCount();
     if (diaLabel) diaLabel->setString(std::to_string(balance));
-    if (balance < needDia && yesBtn) {
-        yesBtn->setEnabled(false);
-        yesBtn->setColor(Color3B::GRAY);
-    }
+    if (balance < needDia) showDisabled(yesBtn.get());
 }
 
 void ShopUseDialog::onEnterTransitionDidFinish() {

@@ -8,6 +8,7 @@
 #include "Layer/TopMenu.h"
 #include "common/PointManager.h"
 #include "common/Sounds.h"
+#include "engine/gfx/SpriteFrameCache.h"
 
 using namespace dialogtest;
 
@@ -54,8 +55,12 @@ TEST_F(BossDialogTest, WithoutADiaTheRetryButtonIsGreyAndDisabled) {
     RefPtr<BossFailureDialog> dialog = timeOut();  // held: the dialog leaves the overlay when it closes
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->getRetryBtn()->isEnabled());
-    EXPECT_EQ(dialog->getRetryLabel()->getColor(), Color3B(166, 166, 166));
-    EXPECT_EQ(dialog->getNeedDiaLabel()->getColor(), Color3B(166, 166, 166));
+    // The grey of every disabled button, never a tint of the red one.
+    EXPECT_TRUE(dialog->getRetryBtn()->getBackgroundSprite()->isFrameDisplayed(
+        SpriteFrameCache::getInstance()->getSpriteFrameByName("dialog/btn_gray.png")));
+    EXPECT_EQ(dialog->getRetryBtn()->getBackgroundSprite()->getDisplayedColor(), Color3B::WHITE);
+    EXPECT_EQ(dialog->getRetryLabel()->getColor(), Color3B(138, 129, 143));
+    EXPECT_EQ(dialog->getNeedDiaLabel()->getColor(), Color3B(138, 129, 143));
     advance(0.7f);
     press(dialog, "onRetry");
     EXPECT_EQ(topDialog<BossFailureDialog>(), dialog);

@@ -140,6 +140,32 @@ TEST_F(ShopPageTest, SkillRecoveryWithEverySkillReadyTakesNoDia) {
     EXPECT_EQ(data().readInt("skill_recovery_1", -1), 0);
 }
 
+TEST_F(ShopPageTest, YesThatTheDiaCannotPayIsDrawnDisabled) {
+    struct Case {
+        int dia;
+        bool enabled;
+        const char* picture;
+    };
+    // The critical amulet's first level costs 5.
+    const Case cases[] = {{4, false, "dialog/btn_gray.png"}, {5, true, "dialog/btn_orange.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dia);
+        setDia(c.dia);
+        ShopUseDialog* dialog = openShopDialog(kCriticalUp);
+        ASSERT_NE(dialog, nullptr);
+        advance(1);
+        ControlButton* yes = dialog->getYesBtn();
+        EXPECT_EQ(yes->isEnabled(), c.enabled);
+        Sprite* shown = yes->getBackgroundSprite();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(
+            shown->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName(c.picture)));
+        EXPECT_EQ(shown->getDisplayedColor(), Color3B::WHITE) << "the picture itself, never a tint of it";
+        EXPECT_EQ(yes->getTitleLabel()->getDisplayedOpacity() < 255, !c.enabled) << "the word 買う faded";
+        dialog->onNo(nullptr);
+    }
+}
+
 TEST_F(ShopPageTest, EachConsumableTakesEffectOnceAndEnds) {
     struct Case {
         int id;
