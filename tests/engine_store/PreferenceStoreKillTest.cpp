@@ -1,10 +1,15 @@
 // The store's promise under SIGKILL: a child hammers writes (single keys, removals and multi-key
-// transactions) and acknowledges each through a pipe; the parent kills it at random points and
-// checks that the store opens, is intact, holds every acknowledged write, and no half transaction.
+// transactions) and daily backups, acknowledging each write through a pipe; the parent kills it at
+// random points and checks that the store opens, is intact, holds every acknowledged write and no
+// half transaction, that every backup opens, and now and then restores the newest backup.
+// MT_KILL_ROUNDS sets the number of rounds (120 by default) for a longer measurement.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
@@ -77,6 +82,10 @@ Model contentsOf(const PreferenceStore& store) {
     return model;
 }
 
+// Every so many steps a new day, and with it a backup, so that some kills land inside one.
+constexpr uint64_t kStepsADay = 300;
+constexpr int64_t kFirstDay = 1425556800;
+
 // The child: writes steps from first on, acknowledging each once set-and-flush has returned.
 [[noreturn]] void hammer(const std::string& path, uint64_t first, int ackFd) {
     auto store = PreferenceStore::open(path);
@@ -86,6 +95,8 @@ Model contentsOf(const PreferenceStore& store) {
         store->flush();
         // Now and then a checkpoint, so that some kills land inside one.
         if (step % 100 == 0) store->checkpoint();
+        if (step % kStepsADay == 0)
+            store->backUpDaily(kFirstDay + static_cast<int64_t>(step / kStepsADay) * 86400);
         if (write(ackFd, &step, sizeof step) != sizeof step) _exit(4);
     }
 }
@@ -93,7 +104,8 @@ Model contentsOf(const PreferenceStore& store) {
 }  // namespace
 
 TEST(PreferenceStoreKill, EveryAcknowledgedWriteSurvivesSigkill) {
-    constexpr int kRounds = 120;
+    const char* rounds = std::getenv("MT_KILL_ROUNDS");
+    const int kRounds = rounds ? std::max(1, std::atoi(rounds)) : 120;
     constexpr int kMostAcksBeforeKill = 400;
     ScratchDir dir;
     std::string path = dir.file("save.db");
@@ -102,6 +114,8 @@ TEST(PreferenceStoreKill, EveryAcknowledgedWriteSurvivesSigkill) {
     uint64_t next = 1;  // the first step no round has acknowledged yet
     int inFlightCommitted = 0;
     uint64_t totalSteps = 0;
+    int restores = 0;
+    size_t backupsChecked = 0;
 
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -164,7 +178,29 @@ TEST(PreferenceStoreKill, EveryAcknowledgedWriteSurvivesSigkill) {
         if (round % 2 == 1) {
             ASSERT_EQ(storetest::integrityCheck(path), "ok");
         }
+        // A kill during a backup leaves at most a half-made copy under another name.
+        for (const std::string& backup : PreferenceStore::backupsOf(path)) {
+            std::string error;
+            ASSERT_TRUE(PreferenceStore::readRowsOf(backup, error)) << error;
+            ++backupsChecked;
+        }
+        // Now and then the player brings back the newest backup; the writes go on from there.
+        if (round % 15 == 14) {
+            auto backup = PreferenceStore::newestUsableBackup(path);
+            if (!backup) continue;
+            std::string kept, error;
+            auto store = PreferenceStore::open(path);
+            ASSERT_TRUE(store->restoreFrom(*backup, kept, error)) << error;
+            auto expected = PreferenceStore::readRowsOf(*backup, error);
+            ASSERT_TRUE(expected) << error;
+            model = contentsOf(*store);
+            ASSERT_EQ(model.size(), expected->size());
+            std::filesystem::remove(kept);
+            ++restores;
+        }
     }
-    std::printf("kill test: %d rounds, %llu acknowledged steps, %d unacknowledged steps found committed\n",
-                kRounds, static_cast<unsigned long long>(totalSteps), inFlightCommitted);
+    std::printf(
+        "kill test: %d rounds, %llu acknowledged steps, %d unacknowledged steps found committed, "
+        "%zu backups opened, %d restores\n",
+        kRounds, static_cast<unsigned long long>(totalSteps), inFlightCommitted, backupsChecked, restores);
 }
