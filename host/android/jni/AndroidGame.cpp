@@ -12,9 +12,9 @@
 #include "engine/audio/SilentAudio.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/scene/EventDispatcher.h"
 #include "engine/gfx/NullRenderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 #include "engine/store/PreferenceStore.h"
 
 namespace {

@@ -50,39 +50,45 @@ int AndroidWindow::run() {
         engine::Director* director = engine::Director::getInstance();
         const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
         Uint64 last = SDL_GetPerformanceCounter();
+        auto handle = [&](const SDL_Event& event) {
+            switch (event.type) {
+                case SDL_QUIT:
+                case SDL_APP_TERMINATING:
+                    director->end();
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        game.resize(renderer->getOutputSize());
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    // SDL gives fingers in 0..1 of the screen; Android's pointer ids are small.
+                    engine::Size screen = renderer->getOutputSize();
+                    game.touch(phaseOf(event.type), static_cast<int>(event.tfinger.fingerId),
+                               engine::Vec2(event.tfinger.x * screen.width, event.tfinger.y * screen.height));
+                    break;
+                }
+                default:
+                    break;
+            }
+        };
         while (!director->isEnded()) {
             SDL_Event event;
-            if (game.inBackground() && SDL_WaitEventTimeout(&event, 250)) SDL_PushEvent(&event);
-            while (SDL_PollEvent(&event)) {
-                switch (event.type) {
-                    case SDL_QUIT:
-                    case SDL_APP_TERMINATING:
-                        director->end();
-                        break;
-                    case SDL_WINDOWEVENT:
-                        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                            game.resize(renderer->getOutputSize());
-                        break;
-                    case SDL_FINGERDOWN:
-                    case SDL_FINGERMOTION:
-                    case SDL_FINGERUP: {
-                        // SDL gives fingers in 0..1 of the screen; Android's pointer ids are small.
-                        engine::Size screen = renderer->getOutputSize();
-                        game.touch(
-                            phaseOf(event.type), static_cast<int>(event.tfinger.fingerId),
-                            engine::Vec2(event.tfinger.x * screen.width, event.tfinger.y * screen.height));
-                        break;
-                    }
-                    default:
-                        break;
-                }
-            }
+            // Idle in the background: wake for events, or now and then for work other threads hand in.
+            if (game.inBackground() && SDL_WaitEventTimeout(&event, 250)) handle(event);
+            while (SDL_PollEvent(&event)) handle(event);
             if (director->isEnded()) break;
 
             Uint64 now = SDL_GetPerformanceCounter();
             double dt = std::clamp((now - last) / ticksPerSecond, 0.0, kMaxFrameSeconds);
             last = now;
             game.frame(static_cast<float>(dt));
+
+            // Vsync paces the loop; without it (or while nothing is presented) wait out the interval.
+            double rest =
+                director->getAnimationInterval() - (SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+            if (rest > 0.002) SDL_Delay(static_cast<Uint32>(rest * 1000));
         }
         director->setRenderer(nullptr);
     }
