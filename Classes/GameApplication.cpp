@@ -97,6 +97,14 @@ void GameApplication::applicationWillEnterForeground() {
     Ext::LocalNotification::cancel(SimFunc::kTomorrowId);
 }
 
+void GameApplication::resetProcessState() {
+    common::DataManager::getInstance()->reset();
+    Ads::AdManager::reset();
+    AdTarn::reset();
+    GrowthPush::reset();
+    bridge::Settings::getInstance().reset();
+}
+
 void GameApplication::adTarnCallback(int status) {
     engine::log("AdTarn callback status:%d", status);
 }

@@ -21,6 +21,9 @@ public:
     static void adTarnCallback(int status);
     // The player opened the app from a push; the payload is not used.
     static void didReceiveRemoteNotification(const engine::Value& payload);
+    // The game's process-wide state back to that of a fresh start: the save store's sinks and
+    // scopes, the reward video's flags, the ad configuration, the push callback, the settings.
+    static void resetProcessState();
 
 protected:
     // The scene the launch runs first: the splash.

@@ -104,4 +104,8 @@ bool GrowthPush::registerNativeEntryPoint() {
         [](const engine::HostArgs& args) { didOpenRemoteNotification(std::get<std::string>(args.at(0))); });
 }
 
+void GrowthPush::reset() {
+    openCallback() = nullptr;
+}
+
 }  // namespace growthpush

@@ -40,6 +40,8 @@ public:
     // The native entry point "didOpenRemoteNotification": parses json and calls the callback. A
     // payload that is not JSON still reaches the callback, as a null value: the app was opened.
     static void didOpenRemoteNotification(const std::string& json);
+    // Forgets the opened-notification callback.
+    static void reset();
 
     // Lets the host call didOpenRemoteNotification (done by NativeEntryPoints::registerAll).
     static bool registerNativeEntryPoint();

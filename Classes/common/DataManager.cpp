@@ -17,19 +17,7 @@
 
 namespace common {
 
-int DataManager::transactionDepth_ = 0;
-
 namespace {
-
-DataManager::AnalyticsSink& analyticsSink() {
-    static DataManager::AnalyticsSink sink;
-    return sink;
-}
-
-std::function<int()>& releaseStatusSource() {
-    static std::function<int()> source;
-    return source;
-}
 
 std::string charaKey(int id, const char* what) {
     return "chara_" + std::to_string(id) + "_" + what;
@@ -59,18 +47,26 @@ DataManager* DataManager::getInstance() {
 }
 
 void DataManager::setAnalyticsSink(AnalyticsSink sink) {
-    analyticsSink() = std::move(sink);
+    getInstance()->analyticsSink_ = std::move(sink);
 }
 
 void DataManager::setReleaseStatusSource(std::function<int()> source) {
-    releaseStatusSource() = std::move(source);
+    getInstance()->releaseStatusSource_ = std::move(source);
+}
+
+void DataManager::reset() {
+    analyticsSink_ = nullptr;
+    releaseStatusSource_ = nullptr;
+    transactionDepth_ = 0;
+    missingStoreReported_ = false;
+    reportedKeys_.clear();
 }
 
 // ---- the store -----------------------------------------------------------------------------------
 
 engine::PreferenceStore* DataManager::store() {
     engine::PreferenceStore* current = engine::Director::getInstance()->getPreferenceStore();
-    static bool reported = false;
+    bool& reported = getInstance()->missingStoreReported_;
     if (!current && !reported) {
         reported = true;
         engine::log("DataManager: no preference store is set; reads give their defaults, writes are dropped");
@@ -79,17 +75,17 @@ engine::PreferenceStore* DataManager::store() {
 }
 
 void DataManager::flushAfterWrite(engine::PreferenceStore& store) {
-    if (transactionDepth_ == 0) store.flush();
+    if (getInstance()->transactionDepth_ == 0) store.flush();
 }
 
 DataManager::Transaction::Transaction() : store_(DataManager::store()) {
     if (store_) scope_.emplace(*store_);
-    ++transactionDepth_;
+    ++getInstance()->transactionDepth_;
 }
 
 DataManager::Transaction::~Transaction() {
     scope_.reset();
-    if (--transactionDepth_ == 0 && store_) store_->flush();
+    if (--getInstance()->transactionDepth_ == 0 && store_) store_->flush();
 }
 
 int DataManager::readInt(const std::string& key, int defaultValue) {
@@ -458,8 +454,8 @@ bool DataManager::isQuestCleared(std::string_view key, std::string_view conditio
 
 void DataManager::setQuestCleared(std::string_view key, std::string_view condition, bool cleared) {
     const std::string pair = pairText(key, condition);
-    if (cleared && !isQuestCleared(key, condition) && analyticsSink())
-        analyticsSink()("Quest", "QuestCleared", pair, 0);
+    if (cleared && !isQuestCleared(key, condition) && analyticsSink_)
+        analyticsSink_("Quest", "QuestCleared", pair, 0);
     writeBool("sim_quest_cleared_" + pair, cleared);
 }
 
@@ -469,7 +465,7 @@ bool DataManager::isQuestItemReceived(std::string_view key, std::string_view con
 
 void DataManager::setQuestItemReceived(std::string_view key, std::string_view condition, bool received) {
     const std::string pair = pairText(key, condition);
-    if (received && analyticsSink()) analyticsSink()("Quest", "QuestPresentReceived", pair, 0);
+    if (received && analyticsSink_) analyticsSink_("Quest", "QuestPresentReceived", pair, 0);
     writeBool("sim_quest_item_received_" + pair, received);
 }
 
@@ -508,7 +504,7 @@ void DataManager::setPlayingBgmPath(std::string_view path) {
 }
 
 bool DataManager::isAppStatusInReview() {
-    const int status = releaseStatusSource() ? releaseStatusSource()() : 0;
+    const int status = releaseStatusSource_ ? releaseStatusSource_() : 0;
     engine::log("リリースステータス:%d", status);
     return false;
 }

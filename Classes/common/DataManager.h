@@ -9,12 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/Ref.h"
 #include "engine/store/PreferenceStore.h"
 
 namespace common {
 
-class DataManager : public engine::Ref {
+class DataManager {
 public:
     // Built on first use and kept for the process. The store is looked up on every call, so a
     // director reset with a fresh store (tests, the QA driver) is picked up at once.
@@ -25,6 +24,8 @@ public:
                                              const std::string& label, int value)>;
     static void setAnalyticsSink(AnalyticsSink sink);
     static void setReleaseStatusSource(std::function<int()> source);
+    // Back to the state of a fresh process: no sinks, no scope open, nothing reported yet.
+    void reset();
 
     // Groups the writes of one player action (a kill: counters, time stamp, coins) into one store
     // transaction with a single flush at the end. Nests; the outermost scope commits.
@@ -162,7 +163,10 @@ private:
     void writeUnsigned(const std::string& key, unsigned long long value);
     static std::string pairText(std::string_view key, std::string_view condition);
 
-    static int transactionDepth_;
+    AnalyticsSink analyticsSink_;
+    std::function<int()> releaseStatusSource_;
+    int transactionDepth_ = 0;
+    bool missingStoreReported_ = false;
     // Save and key of each hostile value already logged.
     std::set<std::string> reportedKeys_;
 };

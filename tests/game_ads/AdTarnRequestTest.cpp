@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "GameApplication.h"
 #include "bridge/AdManager.h"
 #include "bridge/AdTarn.h"
 #include "bridge/Settings.h"
@@ -104,8 +105,7 @@ protected:
         server_.stop();
         serverThread_.join();
         engine::StaticMethodHost::install(nullptr);
-        bridge::Settings::getInstance().reset();
-        common::DataManager::setReleaseStatusSource(nullptr);
+        GameApplication::resetProcessState();
         engine::setLogSink(nullptr);
         Director::reset();
         if (HasFailure() || std::getenv("MT_TEST_LOG"))

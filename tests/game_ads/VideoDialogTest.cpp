@@ -26,7 +26,6 @@ class VideoDialogTest : public testsupport::GameWorld {
 protected:
     void SetUp() override {
         resetEngine();
-        Ads::AdManager::reset();
         ASSERT_NO_FATAL_FAILURE(makeFolder("ads"));
         FileUtils::getInstance()->setSearchPaths({MT_SOURCE_DIR "/Resources"});
         FileUtils::getInstance()->setWritablePath(folder_.string());
@@ -69,11 +68,9 @@ protected:
         battle_ = nullptr;
         scene_ = nullptr;
         services_.reset();
-        Ads::AdManager::reset();
         Director::reset();
         setLogSink(nullptr);
         store_.reset();
-        bridge::Settings::getInstance().reset();
         releaseEngine();
     }
 

@@ -16,16 +16,13 @@ protected:
     void SetUp() override {
         BattleTest::SetUp();
         auto& settings = bridge::Settings::getInstance();
-        settings.reset();
         settings.hostClassPath = "org/miketroopers/host/HostBridge";
         settings.desktopVideoReady = true;
         services_ = testsupport::installTestDesktopHost(folder_);
         setChance(100);
     }
     void TearDown() override {
-        AdTarn::reset();
         services_.reset();
-        bridge::Settings::getInstance().reset();
         BattleTest::TearDown();
     }
     static void setChance(int percent) {

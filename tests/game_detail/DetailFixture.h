@@ -30,12 +30,10 @@ constexpr const char* kAndroidLink = "https://example.com/mt/android?ref=100%";
 class DetailTest : public testsupport::GameWorld {
 protected:
     void SetUp() override {
-        AdTarn::reset();
         ASSERT_NO_FATAL_FAILURE(startWorld("detail", {MT_SOURCE_DIR "/Resources"}));
         FileUtils::getInstance()->setWritablePath(folder_.string());
 
         bridge::Settings& settings = bridge::Settings::getInstance();
-        settings.reset();
         settings.hostClassPath = kHostClass;
         settings.shareLinkIos = kIosLink;
         settings.shareLinkAndroid = kAndroidLink;
@@ -58,8 +56,6 @@ protected:
         StaticMethodHost::install(nullptr);
         recorder_.reset();
         services_.reset();
-        AdTarn::reset();
-        bridge::Settings::getInstance().reset();
         stopWorld();
     }
 

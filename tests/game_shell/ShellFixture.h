@@ -46,8 +46,6 @@ protected:
 
     void TearDown() override {
         runtime.reset();
-        common::DataManager::setAnalyticsSink(nullptr);
-        bridge::Settings::getInstance().reset();
         setLogSink(nullptr);
         releaseEngine();
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GameApplication.h"
 #include "Scene/MainGame.h"
 #include "common/DataManager.h"
 #include "engine/armature/ArmatureDataManager.h"
@@ -81,7 +82,9 @@ protected:
     }
 
     // The pieces, for the fixtures whose world is built another way (the desktop runtime).
+    // The engine's singletons and the game's process-wide state, as a fresh start has them.
     static void resetEngine() {
+        GameApplication::resetProcessState();
         engine::Director::reset();
         engine::FileUtils::reset();
         engine::ArmatureDataManager::reset();
@@ -89,6 +92,7 @@ protected:
     }
     // The singletons a test leaves behind, and its folder.
     void releaseEngine() {
+        GameApplication::resetProcessState();
         engine::ArmatureDataManager::reset();
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
         engine::FileUtils::reset();
