@@ -92,13 +92,13 @@ void CommonDialog::runTutorialStep() {
     if (textKey == "tutorial_4") {
         log("矢印を表示する");
         if (under) under->setMenuBtnVisible(1, true);
-        if (under && under->getTutorialArrowStrength()) under->getTutorialArrowStrength()->setVisible(true);
+        if (under) under->showTutorialArrow(under->getTutorialArrowStrength());
     } else if (textKey == "tutorial_5") {
         battle->showBossAlert(0);
     } else if (textKey == "tutorial_6") {
         log("ショップの上に矢印を表示する");
         if (under) under->setMenuBtnVisible(2, true);
-        if (under && under->getTutorialArrowShop()) under->getTutorialArrowShop()->setVisible(true);
+        if (under) under->showTutorialArrow(under->getTutorialArrowShop());
     } else if (textKey == "tutorial_8") {
         battle->showBossAlert(0);
         if (!under) return;
@@ -112,12 +112,14 @@ void CommonDialog::runTutorialStep() {
         }
         under->setMenuImage();
         log("スキルの上に矢印が出る");
-        if (under->getTutorialArrowSkill()) under->getTutorialArrowSkill()->setVisible(true);
+        under->showTutorialArrow(under->getTutorialArrowSkill());
     } else if (textKey == "tutorial_9") {
         if (under) {
             if (Node* menus = under->getMenus()) {
                 for (auto& tab : menus->getChildren()) tab->setVisible(true);
             }
+            // Every tab is open to the player now: nothing is left to point at.
+            under->showTutorialArrow(nullptr);
         }
         battle->addCoin(20);
         battle->openConversation("tutorial_after", ConversationPurpose::TutorialAfter);

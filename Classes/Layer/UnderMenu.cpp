@@ -227,6 +227,12 @@ void UnderMenu::setMenuBtnVisible(int tab, bool visible) {
         if (child->getTag() == tab) child->setVisible(visible);
 }
 
+void UnderMenu::showTutorialArrow(engine::Sprite* arrow) {
+    for (engine::Sprite* each :
+         {tutorialArrowStrength.get(), tutorialArrowShop.get(), tutorialArrowSkill.get()})
+        if (each) each->setVisible(each == arrow);
+}
+
 void UnderMenu::setBtnEnable(engine::ControlButton* button, bool enabled) {
     if (!button) return;
     button->setEnabled(enabled);

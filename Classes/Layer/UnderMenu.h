@@ -113,6 +113,9 @@ public:
     engine::Sprite* getTutorialArrowSkill() const { return tutorialArrowSkill.get(); }
     engine::Sprite* getTutorialArrowStrength() const { return tutorialArrowStrength.get(); }
     engine::Sprite* getTutorialArrowShop() const { return tutorialArrowShop.get(); }
+    // The tutorial points at one thing at a time: showing an arrow ends the others, whose step has
+    // passed even when the player never opened what they pointed at; null ends them all.
+    void showTutorialArrow(engine::Sprite* arrow);
     engine::ControlButton* getSpAttackBtn() const { return spAttackBtn.get(); }
 
     // The battle the menu and its pages work on; given by the creator.

@@ -1,5 +1,8 @@
 // The tutorial played to its end, as a player plays it: the stage-2 boss, its success, the last
-// tutorial message and conversation; chapter 1's stage-start story is then on the story page.
+// tutorial message and conversation; chapter 1's stage-start story is then on the story page, and no
+// tutorial arrow is left pointing at anything.
+#include <algorithm>
+
 #include "Dialog/BossSuccessDialog.h"
 #include "Dialog/CommonDialog.h"
 #include "Layer/TextBox.h"
@@ -14,7 +17,8 @@ protected:
     // Plays until the tutorial's last conversation has been read and closed: taps the field, reads
     // every conversation through and closes every message, as the buttons on screen ask.
     void playToTheTutorialsEnd() {
-        for (int step = 0; step < 2000; ++step) {
+        for (int step = 0; step < 4000; ++step) {
+            mostArrowsAtOnce = std::max(mostArrowsAtOnce, arrowsShown());
             Node* overlay = game_->getOverlayLayer();
             if (overlay->getChildrenCount() == 0) {
                 if (data().isStoryLog("tutorial_after")) return;
@@ -34,6 +38,14 @@ protected:
         }
         FAIL() << "the tutorial never ended: stage " << data().getStage();
     }
+    int arrowsShown() {
+        int shown = 0;
+        for (Sprite* arrow : {under().getTutorialArrowStrength(), under().getTutorialArrowShop(),
+                              under().getTutorialArrowSkill()})
+            shown += arrow && arrow->isVisible();
+        return shown;
+    }
+    int mostArrowsAtOnce = 0;
 };
 
 TEST_P(TutorialEndTest, ChapterOnesStageStartJoinsTheStoryPageWhenTheTutorialEnds) {
@@ -49,6 +61,22 @@ TEST_P(TutorialEndTest, ChapterOnesStageStartJoinsTheStoryPageWhenTheTutorialEnd
     Button* row = storyRow("chapter1_stage_start");
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->isEnabled()) << "the row can be replayed";
+}
+
+TEST_P(TutorialEndTest, NoArrowOutlivesItsStepWhenTheTabsAreNeverOpened) {
+    // A new player who only taps the field: no tab opened, no skill pressed.
+    data().setPower(1, GetParam());
+    ASSERT_NO_FATAL_FAILURE(runMainGame(true));
+    ASSERT_NE(under().getTutorialArrowStrength(), nullptr);
+    ASSERT_NE(under().getTutorialArrowShop(), nullptr);
+    ASSERT_NE(under().getTutorialArrowSkill(), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(playToTheTutorialsEnd());
+    EXPECT_EQ(data().getStage(), 3);
+    EXPECT_EQ(mostArrowsAtOnce, 1) << "each arrow ends when the next one shows";
+    EXPECT_EQ(arrowsShown(), 0) << "the tutorial's end leaves no arrow over the tabs or the skills";
+    advance(30);
+    EXPECT_EQ(arrowsShown(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HeroPower, TutorialEndTest, ::testing::Values(30.0, 1e9));
