@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/JsonDocument.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/SpriteFrameCache.h"
 
@@ -11,6 +12,9 @@ namespace engine {
 
 namespace {
 constexpr const char* kFormat = "mt-armature/1";
+constexpr double kMaxNumber = 1e9;
+// Drawing order is compared and stored as an int; far inside its range.
+constexpr int kMaxZ = 1000000;
 
 // Walks the document with a path for errors; the first problem wins.
 class Reader {
@@ -30,7 +34,20 @@ public:
             fail(where + "." + field, "expected a number");
             return fallback;
         }
-        return it->get<float>();
+        // Keys are interpolated: far inside the float range, no difference of two overflows.
+        auto value = jsonNumber(*it, -kMaxNumber, kMaxNumber);
+        if (!value) fail(where + "." + field, "expected a number from -1e9 to 1e9");
+        return static_cast<float>(value.value_or(fallback));
+    }
+    int integer(const nlohmann::json& object, const char* field, int fallback, int low, int high,
+                const std::string& where) {
+        auto it = object.find(field);
+        if (it == object.end()) return fallback;
+        auto value = jsonInt(*it, low, high);
+        if (!value)
+            fail(where + "." + field,
+                 "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+        return value.value_or(fallback);
     }
     std::string text(const nlohmann::json& object, const char* field, const std::string& where) {
         auto it = object.find(field);
@@ -63,7 +80,7 @@ public:
             bone.rotation = number(object, "rotation", 0, at);
             bone.scaleX = number(object, "scaleX", 1, at);
             bone.scaleY = number(object, "scaleY", 1, at);
-            bone.z = static_cast<int>(number(object, "z", 0, at));
+            bone.z = integer(object, "z", 0, -kMaxZ, kMaxZ, at);
             if (auto displays = object.find("displays"); displays != object.end()) {
                 if (!displays->is_array()) return fail(at + ".displays", "expected a list of frame names");
                 for (const auto& display : *displays) {
@@ -71,16 +88,16 @@ public:
                     bone.displays.push_back(display.get<std::string>());
                 }
             }
-            bone.display = static_cast<int>(number(object, "display", bone.displays.empty() ? -1 : 0, at));
-            if (bone.display >= static_cast<int>(bone.displays.size()) || bone.display < -1) {
-                return fail(at + ".display", "index outside the displays");
-            }
+            const int lastDisplay = static_cast<int>(bone.displays.size()) - 1;
+            bone.display = integer(object, "display", lastDisplay < 0 ? -1 : 0, -1, lastDisplay, at);
+            if (failed()) return;
             if (auto anchor = object.find("anchor"); anchor != object.end()) {
-                if (!anchor->is_array() || anchor->size() != 2 || !(*anchor)[0].is_number() ||
-                    !(*anchor)[1].is_number()) {
-                    return fail(at + ".anchor", "expected [x, y]");
-                }
-                bone.anchor = {(*anchor)[0].get<float>(), (*anchor)[1].get<float>()};
+                std::optional<double> x, y;
+                if (anchor->is_array() && anchor->size() == 2)
+                    x = jsonNumber((*anchor)[0], -kMaxNumber, kMaxNumber),
+                    y = jsonNumber((*anchor)[1], -kMaxNumber, kMaxNumber);
+                if (!x || !y) return fail(at + ".anchor", "expected [x, y]");
+                bone.anchor = {static_cast<float>(*x), static_cast<float>(*y)};
             }
             armature.bones.push_back(std::move(bone));
         }
@@ -133,10 +150,8 @@ public:
                         return fail(keyAt + ".opacity", "expected 0-255");
                     key.setsDisplay = keyObject.contains("display");
                     if (key.setsDisplay) {
-                        key.display = static_cast<int>(number(keyObject, "display", 0, keyAt));
-                        if (key.display < -1 || key.display >= static_cast<int>(bone.displays.size())) {
-                            return fail(keyAt + ".display", "index outside the bone's displays");
-                        }
+                        key.display = integer(keyObject, "display", 0, -1,
+                                              static_cast<int>(bone.displays.size()) - 1, keyAt);
                     }
                     std::string easingName =
                         keyObject.contains("easing") ? text(keyObject, "easing", keyAt) : "linear";
@@ -180,11 +195,12 @@ void ArmatureDataManager::reset() {
 
 ArmatureFileResult ArmatureDataManager::parse(std::string_view json, const std::string& fileName) {
     ArmatureFileResult result;
-    nlohmann::json document = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
-    if (document.is_discarded()) {
-        result.error = fileName + ": not valid JSON";
+    JsonDocument parsed = JsonDocument::parse(json);
+    if (!parsed.ok()) {
+        result.error = fileName + ": " + parsed.error;
         return result;
     }
+    const nlohmann::json& document = parsed.value;
     Reader reader(fileName);
     if (!document.is_object()) {
         reader.fail("document", "expected an object");

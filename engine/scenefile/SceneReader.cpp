@@ -2,8 +2,11 @@
 #include "engine/scenefile/SceneReader.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/JsonDocument.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -15,17 +18,16 @@ namespace {
 constexpr int kMaxDepth = 64;
 constexpr const char* kFormat = "mt-scene/1";
 
-std::string lineAndColumn(std::string_view text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+// Key values and times are interpolated: far below the float range, a difference of two cannot
+// overflow into infinity and then into a NaN that no colour or opacity can take.
+constexpr float kMaxKeyValue = 1e9f;
+constexpr const char* kKeyValueRange = "expected numbers from -1e9 to 1e9";
+constexpr float kMaxSeconds = 1e6f;
+
+std::optional<float> keyValue(const nlohmann::json& value) {
+    auto number = jsonNumber(value, -kMaxKeyValue, kMaxKeyValue);
+    if (!number) return std::nullopt;
+    return static_cast<float>(*number);
 }
 
 const char* typeName(const nlohmann::json& value) {
@@ -61,7 +63,9 @@ float SceneReadContext::number(const nlohmann::json& object, const char* field, 
         failAt(field, std::string("expected a number, found ") + typeName(*it));
         return fallback;
     }
-    return it->get<float>();
+    auto value = jsonFloat(*it);
+    if (!value) failAt(field, "a number out of range");
+    return value.value_or(fallback);
 }
 
 int SceneReadContext::integer(const nlohmann::json& object, const char* field, int fallback) {
@@ -71,7 +75,9 @@ int SceneReadContext::integer(const nlohmann::json& object, const char* field, i
         failAt(field, std::string("expected an integer, found ") + typeName(*it));
         return fallback;
     }
-    return it->get<int>();
+    auto value = jsonInt(*it, INT_MIN, INT_MAX);
+    if (!value) failAt(field, "a whole number out of range");
+    return value.value_or(fallback);
 }
 
 bool SceneReadContext::boolean(const nlohmann::json& object, const char* field, bool fallback) {
@@ -98,26 +104,30 @@ std::string SceneReadContext::text(const nlohmann::json& object, const char* fie
 Vec2 SceneReadContext::vec2(const nlohmann::json& object, const char* field, Vec2 fallback) {
     auto it = object.find(field);
     if (it == object.end()) return fallback;
-    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
-        failAt(field, "expected [x, y]");
+    std::optional<float> x, y;
+    if (it->is_array() && it->size() == 2) x = jsonFloat((*it)[0]), y = jsonFloat((*it)[1]);
+    if (!x || !y) {
+        failAt(field, "expected [x, y] with numbers in range");
         return fallback;
     }
-    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    return {*x, *y};
 }
 
 Color3B SceneReadContext::color(const nlohmann::json& object, const char* field, Color3B fallback) {
     auto it = object.find(field);
     if (it == object.end()) return fallback;
-    auto channel = [](const nlohmann::json& v) {
-        return v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= 255;
+    auto channel = [](const nlohmann::json& v) -> std::optional<int> {
+        if (!v.is_number_integer()) return std::nullopt;
+        return jsonInt(v, 0, 255);
     };
-    if (!it->is_array() || it->size() != 3 || !channel((*it)[0]) || !channel((*it)[1]) ||
-        !channel((*it)[2])) {
+    std::optional<int> r, g, b;
+    if (it->is_array() && it->size() == 3)
+        r = channel((*it)[0]), g = channel((*it)[1]), b = channel((*it)[2]);
+    if (!r || !g || !b) {
         failAt(field, "expected [r, g, b] with each 0-255");
         return fallback;
     }
-    return {static_cast<uint8_t>((*it)[0].get<int>()), static_cast<uint8_t>((*it)[1].get<int>()),
-            static_cast<uint8_t>((*it)[2].get<int>())};
+    return {static_cast<uint8_t>(*r), static_cast<uint8_t>(*g), static_cast<uint8_t>(*b)};
 }
 
 SceneCallback SceneReadContext::controlCallback(const std::string& name) {
@@ -163,19 +173,13 @@ RefPtr<Node> SceneReader::readNodeGraphFromString(std::string_view json, const s
     SceneReadContext context(fileName);
     context.owner = owner;
 
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(json.begin(), json.end());
-    } catch (const nlohmann::json::parse_error& error) {
-        lastError_ = fileName + ": " + lineAndColumn(json, error.byte) + ": not valid JSON";
-        log("%s", lastError_.c_str());
-        return nullptr;
-    } catch (const nlohmann::json::exception&) {
-        // Valid syntax the parser still refuses, such as a number beyond every numeric type.
-        lastError_ = fileName + ": not valid JSON (a value out of range)";
+    JsonDocument parsed = JsonDocument::parse(json);
+    if (!parsed.ok()) {
+        lastError_ = fileName + ": " + parsed.error;
         log("%s", lastError_.c_str());
         return nullptr;
     }
+    nlohmann::json document = std::move(parsed.value);
 
     RefPtr<Node> root;
     if (!document.is_object()) {
@@ -290,7 +294,7 @@ RefPtr<Node> SceneReader::readNode(const nlohmann::json& object, SceneReadContex
         context.boolean(object, "ignoreAnchor", node->isIgnoreAnchorPointForPosition()));
     if (auto scale = object.find("scale"); scale != object.end()) {
         if (scale->is_number()) {
-            node->setScale(scale->get<float>());
+            node->setScale(context.number(object, "scale", 1));
         } else {
             Vec2 s = context.vec2(object, "scale", {1, 1});
             node->setScaleX(s.x);
@@ -385,7 +389,8 @@ std::vector<TimelineManager::Timeline> SceneReader::readTimelines(const nlohmann
         timeline.name = context.text(object, "name", "");
         if (timeline.name.empty()) context.failAt("name", "missing");
         timeline.duration = context.number(object, "duration", 0);
-        if (timeline.duration < 0) context.failAt("duration", "must not be negative");
+        if (timeline.duration < 0 || timeline.duration > kMaxSeconds)
+            context.failAt("duration", "expected 0 to 1000000 seconds");
         timeline.next = context.text(object, "next", "");
 
         if (auto tracks = object.find("tracks"); tracks != object.end() && tracks->is_array()) {
@@ -442,6 +447,8 @@ std::vector<TimelineManager::Timeline> SceneReader::readTimelines(const nlohmann
                         context.fail("expected a key object");
                     } else {
                         key.time = context.number(keyObject, "time", 0);
+                        if (key.time < 0 || key.time > kMaxSeconds)
+                            context.failAt("time", "expected 0 to 1000000 seconds");
                         if (!track.keys.empty() && key.time < track.keys.back().time) {
                             context.failAt("time", "keys must be sorted by time");
                         }
@@ -457,13 +464,14 @@ std::vector<TimelineManager::Timeline> SceneReader::readTimelines(const nlohmann
                             else
                                 key.value[0] = value->get<bool>() ? 1 : 0;
                         } else if (value->is_number() && (width == 1 || track.property == P::Scale)) {
-                            key.value[0] = key.value[1] = value->get<float>();
+                            auto number = keyValue(*value);
+                            if (!number) context.failAt("value", kKeyValueRange);
+                            key.value[0] = key.value[1] = number.value_or(0);
                         } else if (value->is_array() && static_cast<int>(value->size()) == width) {
                             for (int c = 0; c < width; ++c) {
-                                if (!(*value)[c].is_number())
-                                    context.failAt("value", "expected numbers");
-                                else
-                                    key.value[c] = (*value)[c].get<float>();
+                                auto number = keyValue((*value)[c]);
+                                if (!number) context.failAt("value", kKeyValueRange);
+                                key.value[c] = number.value_or(0);
                             }
                         } else {
                             context.failAt("value", "expected " + std::to_string(width) + " number(s)");

@@ -112,16 +112,29 @@ TEST_F(ArmatureTest, BrokenFilesNameThePlace) {
         const char* json;
         const char* expected;
     } cases[] = {
-        {"[", "bad.json: not valid JSON"},
+        {"[", "bad.json: line 1, column 2: not valid JSON"},
         {R"({"format":"mt-armature/1","armatures":[]})", "bad.json: armatures: expected a non-empty list"},
         {R"({"format":"mt-armature/1","armatures":[{"name":"a","bones":[{"name":"x","parent":"y"}]}]})",
          "bad.json: armatures[0].bones[0].parent: no earlier bone named \"y\""},
         {R"({"format":"mt-armature/1","armatures":[{"name":"a","bones":[{"name":"x"}],"movements":[{"name":"m","duration":1,"tracks":{"z":[{"time":0}]}}]}]})",
          "bad.json: armatures[0].movements[0].tracks.z: no bone of that name"},
         {R"({"format":"mt-armature/1","armatures":[{"name":"a","bones":[{"name":"x","displays":["p"]}],"movements":[{"name":"m","duration":1,"tracks":{"x":[{"time":0,"display":3}]}}]}]})",
-         "bad.json: armatures[0].movements[0].tracks.x[0].display: index outside the bone's displays"},
+         "bad.json: armatures[0].movements[0].tracks.x[0].display: expected a whole number from -1 to 0"},
         {R"({"format":"mt-armature/1","armatures":[{"name":"a","bones":[{"name":"x"}],"movements":[{"name":"m","duration":0,"tracks":{}}]}]})",
          "bad.json: armatures[0].movements[0].duration: must be above 0"},
+        // Numbers no field can hold: once cast to int unchecked.
+        {R"({"format":"mt-armature/1","atlases":[],"armatures":[{"name":"f","bones":[{"name":"b","parent":null,"x":0,"y":0,"z":1e10}]}]})",
+         "bad.json: armatures[0].bones[0].z: expected a whole number from -1000000 to 1000000"},
+        {R"({"format":"mt-armature/1","armatures":[{"name":"f","bones":[{"name":"b","displays":["p"],"display":-3e9}]}]})",
+         "bad.json: armatures[0].bones[0].display: expected a whole number from -1 to 0"},
+        {R"({"format":"mt-armature/1","armatures":[{"name":"a","bones":[{"name":"x","displays":["p"]}],"movements":[{"name":"m","duration":1,"tracks":{"x":[{"time":0,"display":1e300}]}}]}]})",
+         "bad.json: armatures[0].movements[0].tracks.x[0].display: expected a whole number from -1 to 0"},
+        {R"({"format":"mt-armature/1","armatures":[{"name":"f","bones":[{"name":"b","x":3e38}]}]})",
+         "bad.json: armatures[0].bones[0].x: expected a number from -1e9 to 1e9"},
+        {R"({"format":"mt-armature/1","armatures":[{"name":"f","bones":[{"name":"b","anchor":[0.5,-1e300]}]}]})",
+         "bad.json: armatures[0].bones[0].anchor: expected [x, y]"},
+        {R"({"format":"mt-armature/1","armatures":[{"name":"f","bones":[{"name":"a"},{"name":"b","z":1e400}]}]})",
+         "bad.json: armatures[0].bones[1].z: the number 1e400 is out of range"},
     };
     for (const auto& c : cases) {
         auto result = ArmatureDataManager::parse(c.json, "bad.json");
