@@ -2,9 +2,13 @@
 // are never logged, only the key and what was wrong with it.
 #include "bridge/Settings.h"
 
+#include <climits>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/JsonDocument.h"
 #include "engine/base/Log.h"
 
 namespace bridge {
@@ -12,6 +16,8 @@ namespace bridge {
 namespace {
 
 constexpr const char* kFileName = "settings.json";
+// A simulated reward video longer than an hour is a typo, not a choice.
+constexpr double kMostVideoSeconds = 3600;
 
 using Json = nlohmann::json;
 
@@ -28,18 +34,29 @@ public:
     }
     void integer(const Json& object, const char* key, int& out, const std::string& path) {
         read(object, key, path, "a whole number", [&](const Json& v) {
-            if (!v.is_number_integer()) return false;
-            auto value = v.get<int64_t>();
-            if (value < INT32_MIN || value > INT32_MAX) return false;
-            out = static_cast<int>(value);
+            auto value = v.is_number_integer() ? engine::jsonInt(v, INT_MIN, INT_MAX) : std::nullopt;
+            if (value) out = *value;
+            return value.has_value();
+        });
+    }
+    // A path; a relative one is taken from the folder of the file that names it.
+    void file(const Json& object, const char* key, std::string& out, const std::string& path) {
+        read(object, key, path, "a file path", [&](const Json& v) {
+            if (!v.is_string()) return false;
+            std::filesystem::path named = v.get<std::string>();
+            if (!named.empty() && named.is_relative())
+                named = std::filesystem::path(source_).parent_path() / named;
+            out = named.string();
             return true;
         });
     }
-    void number(const Json& object, const char* key, double& out, const std::string& path) {
-        read(object, key, path, "a number of 0 or more", [&](const Json& v) {
-            if (!v.is_number() || v.get<double>() < 0) return false;
-            out = v.get<double>();
-            return true;
+    void seconds(const Json& object, const char* key, double& out, double most, const std::string& path) {
+        const std::string expected =
+            "a number of seconds from 0 to " + std::to_string(static_cast<int>(most));
+        read(object, key, path, expected.c_str(), [&](const Json& v) {
+            auto value = engine::jsonNumber(v, 0, most);
+            if (value) out = *value;
+            return value.has_value();
         });
     }
     void flag(const Json& object, const char* key, bool& out, const std::string& path) {
@@ -109,15 +126,13 @@ void Settings::load() {
 }
 
 bool Settings::merge(const std::string& jsonText, const std::string& sourceName) {
-    Json root;
-    try {
-        root = Json::parse(jsonText);
-    } catch (const Json::parse_error& error) {
-        // Only the place: the parser's message quotes the text, which may hold a credential.
-        engine::log("%s: not valid JSON (byte %zu); settings left as they were", sourceName.c_str(),
-                    error.byte);
+    // The error names the place and quotes at most a number, never a text that may be a credential.
+    engine::JsonDocument parsed = engine::JsonDocument::parse(jsonText);
+    if (!parsed.ok()) {
+        engine::log("%s: %s; settings left as they were", sourceName.c_str(), parsed.error.c_str());
         return false;
     }
+    const Json& root = parsed.value;
     if (!root.is_object()) {
         engine::log("%s: the settings must be a JSON object; settings left as they were", sourceName.c_str());
         return false;
@@ -128,10 +143,11 @@ bool Settings::merge(const std::string& jsonText, const std::string& sourceName)
     reader.text(root, "host_class_path", hostClassPath, "");
     reader.text(root, "push_class_path", pushClassPath, "");
     if (const Json* adTarn = reader.object(root, "ad_tarn", "")) {
-        reader.unknownKeys(*adTarn, {"host", "user", "password"}, "ad_tarn.");
+        reader.unknownKeys(*adTarn, {"host", "user", "password", "ca_file"}, "ad_tarn.");
         reader.text(*adTarn, "host", adTarnHost, "ad_tarn.");
         reader.text(*adTarn, "user", adTarnUser, "ad_tarn.");
         reader.text(*adTarn, "password", adTarnPassword, "ad_tarn.");
+        reader.file(*adTarn, "ca_file", adTarnCaFile, "ad_tarn.");
     }
     if (const Json* links = reader.object(root, "share_links", "")) {
         reader.unknownKeys(*links, {"ios", "android"}, "share_links.");
@@ -148,7 +164,7 @@ bool Settings::merge(const std::string& jsonText, const std::string& sourceName)
         reader.unknownKeys(*desktop, {"video_ready", "video_seconds", "video_rewarded", "share_pages"},
                            "desktop.");
         reader.flag(*desktop, "video_ready", desktopVideoReady, "desktop.");
-        reader.number(*desktop, "video_seconds", desktopVideoSeconds, "desktop.");
+        reader.seconds(*desktop, "video_seconds", desktopVideoSeconds, kMostVideoSeconds, "desktop.");
         reader.flag(*desktop, "video_rewarded", desktopVideoRewarded, "desktop.");
         if (const Json* pages = reader.object(*desktop, "share_pages", "desktop.")) {
             for (const auto& [service, page] : pages->items()) {

@@ -31,6 +31,9 @@ public:
     std::string adTarnHost;
     std::string adTarnUser;
     std::string adTarnPassword;
+    // A PEM file of the certificate authorities trusted for the service's https, in place of the
+    // system's (a private CA); empty for the system's.
+    std::string adTarnCaFile;
 
     std::string shareLinkIos;
     std::string shareLinkAndroid;
@@ -39,9 +42,9 @@ public:
     std::string pushSecret;
     std::string pushSenderId;
 
-    // The desktop host: whether a simulated reward video is ready, how long it plays, whether it is
-    // watched to its end (false: the player skips it, no reward), and the share page of each
-    // service ("twitter", "facebook", "line") with {text} and {link} to fill in.
+    // The desktop host: whether a simulated reward video is ready, how long it plays (0 to 3600
+    // seconds), whether it is watched to its end (false: the player skips it, no reward), and the
+    // share page of each service ("twitter", "facebook", "line") with {text} and {link} to fill in.
     bool desktopVideoReady = false;
     double desktopVideoSeconds = 3.0;
     bool desktopVideoRewarded = true;

@@ -292,6 +292,31 @@ TEST_F(ProgramTest, BrokenSaveOffersTheNewestBackupAndRestoreBackupBringsItBack)
     EXPECT_EQ(readDump("look.json")["store"]["current_stage"], "2") << "the first day's progress is back";
 }
 
+TEST_F(ProgramTest, HostileSettingsInTheDataFolderNeverStopTheGame) {
+    struct Case {
+        const char* settings;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"({"desktop":{"video_seconds":1e400}})", "desktop.video_seconds: the number 1e400 is out of range"},
+        {R"({"desktop":{"video_seconds":1e300}})", "\"desktop.video_seconds\" must be a number of seconds"},
+        {R"({"push":{"application_id":1e19}})", "\"push.application_id\" must be a whole number"},
+        {"{\"ad_tarn\":{\"host\":\"\x1b[2J", "line 1, column 21: not valid JSON"},
+    };
+    writeScript("look.jsonl", "{\"clock\": 1700000000}\n{\"wait\": 1}\n{\"dump\": \"look.json\"}\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        fs::create_directories(dir / "data");
+        std::ofstream(dir / "data" / "settings.json") << c.settings;
+        Outcome out = run("--script look.jsonl --seed 3 --start battle", false);
+        ASSERT_EQ(out.code, 0) << out.errors;
+        EXPECT_NE(out.errors.find((dir / "data" / "settings.json").string() + ": "), std::string::npos)
+            << out.errors;
+        EXPECT_NE(out.errors.find(c.logged), std::string::npos) << out.errors;
+        EXPECT_EQ(readDump("look.json")["scene"], "MainGame");
+    }
+}
+
 }  // namespace
 
 // The ad configuration asked for at launch, against a real server on 127.0.0.1 that takes its time:

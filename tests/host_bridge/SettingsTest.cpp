@@ -111,7 +111,25 @@ TEST_F(SettingsTest, BadInputNamesTheFaultAndKeepsTheOtherValues) {
         {R"({"push": {"application_id": 99999999999}})", true,
          "\"push.application_id\" must be a whole number"},
         {R"({"desktop": {"video_seconds": -1}})", true,
-         "\"desktop.video_seconds\" must be a number of 0 or more"},
+         "\"desktop.video_seconds\" must be a number of seconds from 0 to 3600"},
+        // Numbers past what the key holds, or past any double: the file is the player's to edit,
+        // so none of them may stop the game.
+        {R"({"desktop": {"video_seconds": 1e400}})", false,
+         "desktop.video_seconds: the number 1e400 is out of range; settings left as they were"},
+        {R"({"push": {"secret": "x", "application_id": -1e400}})", false,
+         "push.application_id: the number -1e400 is out of range"},
+        {R"({"desktop": {"share_pages": {"line": "x", "twitter": 1e999999}}})", false,
+         "desktop.share_pages.twitter: the number 1e999999 is out of range"},
+        {R"({"desktop": {"video_seconds": 1e300}})", true,
+         "\"desktop.video_seconds\" must be a number of seconds from 0 to 3600"},
+        {R"({"push": {"application_id": 1e10}})", true, "\"push.application_id\" must be a whole number"},
+        {R"({"push": {"application_id": 2147483648}})", true,
+         "\"push.application_id\" must be a whole number"},
+        {R"({"push": {"application_id": -2147483649}})", true,
+         "\"push.application_id\" must be a whole number"},
+        {R"({"push": {"application_id": 18446744073709551615}})", true,
+         "\"push.application_id\" must be a whole number"},
+        {R"({"ad_tarn": {"ca_file": 7}})", true, "\"ad_tarn.ca_file\" must be a file path"},
         {R"({"desktop": {"video_ready": "yes"}})", true, "\"desktop.video_ready\" must be true or false"},
         {R"({"ad_tarn": "ads.example.com"})", true, "\"ad_tarn\" must be an object"},
         {R"({"hostClassPath": "typo/Host"})", true, "unknown key \"hostClassPath\""},
@@ -125,8 +143,34 @@ TEST_F(SettingsTest, BadInputNamesTheFaultAndKeepsTheOtherValues) {
         EXPECT_EQ(settings.hostClassPath, "kept/Host") << c.json;
         EXPECT_EQ(settings.pushSecret, "hidden") << c.json;
         EXPECT_EQ(settings.pushApplicationId, 0) << c.json;
+        EXPECT_DOUBLE_EQ(settings.desktopVideoSeconds, 3) << c.json;
+        EXPECT_TRUE(settings.desktopSharePages.empty()) << c.json;
         EXPECT_FALSE(logged("hunter22")) << c.json;
     }
+}
+
+TEST_F(SettingsTest, NumberPastEveryDoubleInTheDataFolderKeepsTheShippedValues) {
+    write(root / "resources" / "settings.json",
+          R"({"ad_tarn": {"host": "ads.example.com"}, "desktop": {"video_seconds": 4}})");
+    write(root / "data" / "settings.json",
+          R"({"ad_tarn": {"host": "other.example"}, "desktop": {"video_seconds": 1e400}})");
+    Settings::getInstance().load();
+    EXPECT_EQ(Settings::getInstance().adTarnHost, "ads.example.com");
+    EXPECT_DOUBLE_EQ(Settings::getInstance().desktopVideoSeconds, 4);
+    EXPECT_TRUE(logged((root / "data" / "settings.json").string() +
+                       ": desktop.video_seconds: the number 1e400 is out of range"));
+}
+
+TEST_F(SettingsTest, CaFileIsTakenFromTheFolderOfTheFileThatNamesIt) {
+    write(root / "resources" / "settings.json", R"({"ad_tarn": {"ca_file": "certs/ads-ca.pem"}})");
+    Settings::getInstance().load();
+    EXPECT_EQ(Settings::getInstance().adTarnCaFile, (root / "resources" / "certs" / "ads-ca.pem").string());
+    write(root / "data" / "settings.json", R"({"ad_tarn": {"ca_file": "/etc/private/ca.pem"}})");
+    Settings::getInstance().load();
+    EXPECT_EQ(Settings::getInstance().adTarnCaFile, "/etc/private/ca.pem");
+    write(root / "data" / "settings.json", R"({"ad_tarn": {"ca_file": ""}})");
+    Settings::getInstance().load();
+    EXPECT_EQ(Settings::getInstance().adTarnCaFile, "") << "empty is the system's trust";
 }
 
 TEST_F(SettingsTest, BrokenDataFolderFileLeavesTheResourcesValues) {
