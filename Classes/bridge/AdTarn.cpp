@@ -101,8 +101,9 @@ void handle(const engine::HttpResponse& response, const AdTarn::Callback& callba
             engine::log("AdTarn:json data:%s", answer.bodyForLog.c_str());
         if (isStored(answer.status)) store(answer);
         finish(answer.status);
+        // Only an answer that was read is a success; an unreadable one has said so above.
+        engine::log("AdTarn load success");
     }
-    engine::log("AdTarn load success");
 }
 
 std::vector<std::string> secretsOf(const bridge::Settings& settings, const std::string& uniqueId) {
@@ -152,6 +153,7 @@ void AdTarn::loadAdTarn(Callback callback) {
     request.headers = {{"Content-Type", "application/json; charset=utf-8"}};
     request.userName = settings.adTarnUser;
     request.password = settings.adTarnPassword;
+    request.caFile = settings.adTarnCaFile;
     request.timeout = requestTimeout;
     request.maxResponseBytes = maxAnswerBytes;
     engine::log("AdTarn.requestURL:%s", engine::HttpClient::describeForLog(request).c_str());

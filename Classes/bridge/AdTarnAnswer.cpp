@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/JsonDocument.h"
+#include "engine/base/Log.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -113,30 +116,30 @@ std::string AdTarnAnswer::redact(std::string text, const std::vector<std::string
 
 AdTarnAnswer AdTarnAnswer::parse(std::string_view body, const std::vector<std::string>& secrets) {
     AdTarnAnswer answer;
-    answer.bodyForLog = redact(std::string(body), secrets);
+    // Secrets go before the cut, so that no cut can leave half of one behind.
+    answer.bodyForLog = engine::printableForLog(redact(std::string(body), secrets), kMaxLogged);
     answer.dumpForLog = "null";
 
-    bool tooDeep = false;
-    Json root = Json::parse(
-        body.begin(), body.end(),
-        [&tooDeep](int depth, Json::parse_event_t, Json&) {
-            if (depth <= kMaxDepth) return true;
-            tooDeep = true;
-            return false;
-        },
-        /*allow_exceptions=*/false);
-    if (root.is_discarded()) {
-        answer.problems.push_back(tooDeep ? "the answer is nested deeper than " + std::to_string(kMaxDepth) +
-                                                " levels"
-                                          : "the answer is not JSON");
-        return answer;
+    engine::JsonDocument document = engine::JsonDocument::parse(body, kMaxDepth);
+    using Fault = engine::JsonDocument::Fault;
+    switch (document.fault) {
+        case Fault::None:
+            break;
+        case Fault::Syntax:
+            answer.problems.push_back("the answer is not JSON (" + document.error + ")");
+            return answer;
+        case Fault::NumberOutOfRange:
+            answer.problems.push_back("the answer holds a number past the double range (" + document.error +
+                                      ")");
+            return answer;
+        case Fault::TooDeep:
+            answer.problems.push_back("the answer is nested deeper than " + std::to_string(kMaxDepth) +
+                                      " levels");
+            return answer;
     }
-    answer.dumpForLog = redact(root.dump(-1, ' ', false, Json::error_handler_t::replace), secrets);
-    if (tooDeep) {
-        answer.problems.push_back("the answer is nested deeper than " + std::to_string(kMaxDepth) +
-                                  " levels");
-        return answer;
-    }
+    const Json& root = document.value;
+    answer.dumpForLog = engine::printableForLog(
+        redact(root.dump(-1, ' ', false, Json::error_handler_t::replace), secrets), kMaxLogged);
     if (!root.is_object()) {
         answer.problems.push_back("the answer is not a JSON object");
         return answer;

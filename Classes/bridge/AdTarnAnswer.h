@@ -16,6 +16,8 @@ public:
     static constexpr int kUnreadable = 600;
     // The answer is three levels deep; anything far deeper is not the service talking.
     static constexpr int kMaxDepth = 16;
+    // A real answer is a few hundred bytes; a log line keeps this much of any other.
+    static constexpr std::size_t kMaxLogged = 4096;
     // The ad types the answer may carry; "5" is the reward video.
     static constexpr const char* kAdTypes[] = {"1", "2", "3", "4", "5"};
 
@@ -28,7 +30,8 @@ public:
     // text with every occurrence of each non-empty secret replaced by "***".
     static std::string redact(std::string text, const std::vector<std::string>& secrets);
 
-    // False when the body is not JSON, is not an object, is nested too deep or has no "status".
+    // False when the body is not JSON (a number past the double range included), is not an object,
+    // is nested too deep or has no "status".
     bool readable = false;
     // "status" as an integer (a non-number reads 0); kUnreadable when not readable.
     int status = kUnreadable;
@@ -38,7 +41,8 @@ public:
     std::optional<int> releaseStatus;
     std::optional<bool> iosRelease;
 
-    // The raw body and the answer written out again, both with the secrets blanked out.
+    // The raw body and the answer written out again, both with the secrets blanked out, control
+    // characters escaped and cut to about kMaxLogged bytes: one log line each, whatever was sent.
     std::string bodyForLog;
     std::string dumpForLog;
     // What was off about the answer, one line each, naming the member.

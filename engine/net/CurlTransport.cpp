@@ -164,6 +164,11 @@ private:
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         // Redirects come back as answers: following one could take the credentials elsewhere.
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        if (!request.caFile.empty()) {
+            curl_easy_setopt(e, CURLOPT_CAINFO, request.caFile.c_str());
+            // Only the named authorities: the system's folder of certificates stays out.
+            curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+        }
         if (job.transfer.loopback) curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS,
                          static_cast<long>(std::max<long long>(1, request.timeout.count())));

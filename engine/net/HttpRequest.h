@@ -25,6 +25,10 @@ struct HttpRequest {
     std::string userName;
     std::string password;
 
+    // A PEM file of the certificate authorities that https trusts, in place of the system's (a
+    // private CA, or a phone without the system's store); empty: the system's.
+    std::string caFile;
+
     // The whole transfer, connection included.
     std::chrono::milliseconds timeout{10000};
     // An answer whose body would grow past this is aborted with an error.

@@ -1,5 +1,6 @@
 // The HTTP client against a real server on 127.0.0.1: answers, query encoding, basic credentials,
-// errors, timeouts, the size cap, refused connections, cancellation and what the log shows.
+// errors, timeouts, the size cap, refused connections, cancellation, redirects, https trust and
+// what the log shows.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -7,8 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,6 +22,7 @@
 #include "engine/base/Ref.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
+#include "tests/support/TestCertificates.h"
 
 namespace {
 
@@ -64,9 +68,6 @@ protected:
             logLines_.push_back(line);
         });
 
-        server_.Get("/json", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(R"({"status":200,"release_status":"1"})", "application/json");
-        });
         server_.Get("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             {
                 std::lock_guard lock(seenMutex_);
@@ -100,6 +101,21 @@ protected:
                 std::string piece(8 * 1024, 'y');
                 return sink.write(piece.data(), piece.size());
             });
+        });
+        server_.Get("/moved", [this](const httplib::Request&, httplib::Response& res) {
+            {
+                std::lock_guard lock(seenMutex_);
+                ++movedRequests_;
+            }
+            res.set_redirect(url("/json"), 302);
+            res.set_content("elsewhere", "text/plain");
+        });
+        server_.Get("/json", [this](const httplib::Request&, httplib::Response& res) {
+            {
+                std::lock_guard lock(seenMutex_);
+                ++jsonRequests_;
+            }
+            res.set_content(R"({"status":200,"release_status":"1"})", "application/json");
         });
         server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(seenMutex_);
@@ -192,6 +208,8 @@ protected:
     std::condition_variable release_, arrived_;
     bool released_ = false;
     int slowArrived_ = 0;
+    int movedRequests_ = 0;
+    int jsonRequests_ = 0;
 };
 
 TEST_F(HttpClientTest, DeliversStatusAndBodyOnTheMainThread) {
@@ -456,6 +474,95 @@ TEST_F(HttpClientTest, ShutdownDropsUnansweredRequests) {
     client_.reset();  // joins the worker without waiting for the server
     for (int i = 0; i < 5; ++i) Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_FALSE(called);
+}
+
+TEST_F(HttpClientTest, RedirectIsTheAnswerAndIsNeverFollowed) {
+    // Following it could carry the credentials to wherever the answer points.
+    HttpRequest request = get("/moved");
+    request.userName = "keeper";
+    request.password = "s3cretPw";
+    HttpResponse answer = fetch(request);
+    EXPECT_TRUE(answer.succeeded) << answer.error;
+    EXPECT_EQ(answer.statusCode, 302);
+    EXPECT_EQ(answer.body, "elsewhere");
+    std::lock_guard lock(seenMutex_);
+    EXPECT_EQ(movedRequests_, 1);
+    EXPECT_EQ(jsonRequests_, 0);
+}
+
+// A server on 127.0.0.1 speaking https with a certificate of the test's own.
+class TlsServer {
+public:
+    TlsServer(const testpki::Identity& authority, const std::string& altNames)
+        : identity_(testpki::makeIdentity("ads server", &authority, altNames)),
+          server_(identity_.cert.get(), identity_.key.get()) {
+        server_.Get("/json", [this](const httplib::Request&, httplib::Response& res) {
+            ++answered;
+            res.set_content(R"({"status":200})", "application/json");
+        });
+        server_.set_keep_alive_max_count(1);
+        port = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        for (int i = 0; i < 100000 && !server_.is_running(); ++i) std::this_thread::yield();
+    }
+    ~TlsServer() {
+        server_.stop();
+        thread_.join();
+    }
+
+    int port = 0;
+    std::atomic<int> answered{0};
+
+private:
+    testpki::Identity identity_;
+    httplib::SSLServer server_;
+    std::thread thread_;
+};
+
+TEST_F(HttpClientTest, HttpsTrustsOnlyTheNamedAuthorityForTheRightName) {
+    const std::filesystem::path dir = std::filesystem::path(MT_BINARY_DIR) / "https_trust";
+    std::filesystem::create_directories(dir);
+    const testpki::Identity ours = testpki::makeAuthority("Mike Troopers test CA");
+    const testpki::Identity theirs = testpki::makeAuthority("Somebody else's CA");
+    testpki::writePem(ours, (dir / "ours.pem").string());
+    testpki::writePem(theirs, (dir / "theirs.pem").string());
+    TlsServer rightName(ours, "DNS:localhost,IP:127.0.0.1");
+    TlsServer wrongName(ours, "DNS:ads.example.com");
+
+    struct Case {
+        const char* name;
+        std::string caFile;
+        const TlsServer& server;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"our authority, the right name", (dir / "ours.pem").string(), rightName, ""},
+        {"another authority", (dir / "theirs.pem").string(), rightName, "SSL certificate problem"},
+        {"our authority, another name", (dir / "ours.pem").string(), wrongName,
+         "no alternative certificate subject name matches"},
+        {"the system's authorities", "", rightName, "SSL certificate problem"},
+        {"a CA file that is not there", (dir / "missing.pem").string(), rightName, "missing.pem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request;
+        request.url = "https://127.0.0.1:" + std::to_string(c.server.port) + "/json";
+        request.caFile = c.caFile;
+        request.userName = "keeper";
+        request.password = "s3cretPw";
+        HttpResponse answer = fetch(request);
+        EXPECT_EQ(answer.succeeded, c.error.empty()) << answer.error;
+        if (c.error.empty()) {
+            EXPECT_EQ(answer.statusCode, 200);
+            EXPECT_EQ(answer.body, R"({"status":200})");
+        } else {
+            EXPECT_NE(answer.error.find(c.error), std::string::npos) << answer.error;
+        }
+    }
+    // Only the trusted, rightly named server ever saw a request, and the password never a log.
+    EXPECT_EQ(rightName.answered, 1);
+    EXPECT_EQ(wrongName.answered, 0);
+    EXPECT_EQ(allLog().find("s3cretPw"), std::string::npos);
 }
 
 TEST(HttpClientLog, ShowsNoQueryValuesAndNoCredentials) {

@@ -57,6 +57,11 @@ TEST(AdTarnAnswer, ReadsEachKindOfAnswer) {
         {"JSON null", "null", false, 600, -1, "not a JSON object"},
         {"no status", R"({"5":[{"frequency":"30"}]})", false, 600, -1, "no \"status\""},
         {"null status", R"({"status":null})", false, 600, -1, "no \"status\""},
+        {"a number past the double range", R"({"status":200,"5":[{"frequency":"30","x":-1e400}]})", false,
+         600, -1,
+         "the answer holds a number past the double range (5[0].x: the number -1e400 is out of range)"},
+        {"status past the double range", R"({"status":1e400})", false, 600, -1,
+         "(status: the number 1e400 is out of range)"},
         {"nested too deep", R"({"status":200,"x":)" + std::string(40, '[') + std::string(40, ']') + "}",
          false, 600, -1, "nested deeper than"},
     };

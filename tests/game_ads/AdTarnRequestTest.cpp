@@ -272,7 +272,49 @@ TEST_F(AdTarnRequestTest, EachStatusIsLoggedAndStoredOrNotAsItSays) {
         EXPECT_EQ(load(), c.callback);
         EXPECT_EQ(AdTarn::getFrequency("5", 0), c.stored ? 30 : AdTarn::kMissing);
         EXPECT_TRUE(logged(c.line));
-        EXPECT_TRUE(logged("AdTarn load success"));
+        // An answer that could not be read is no success.
+        EXPECT_EQ(logged("AdTarn load success"), c.callback != 600);
+    }
+}
+
+TEST_F(AdTarnRequestTest, AnyBodyIsLoggedOnOneShortLineWithItsControlsEscaped) {
+    struct Case {
+        const char* name;
+        std::string body;
+        int callback;
+        std::string shown;  // a part of the logged body as it must appear
+    };
+    const Case cases[] = {
+        {"terminal escapes and forged lines",
+         "\x1b[2J\x1b]0;pwned\x07\nAdTarn load success\r\nAdTarn:新規バージョンを追加しました", 600,
+         "\\x1b[2J\\x1b]0;pwned\\x07\\nAdTarn load success\\r\\nAdTarn:新規"},
+        {"line breaks between JSON tokens", "{\"status\":999,\n\"x\":\"AdTarn load success\"}", 999,
+         "{\"status\":999,\\n\"x\":\"AdTarn load success\"}"},
+        {"C1 control and broken UTF-8",
+         "{\"status\":999,\"x\":1}\xc2\x9b"
+         "31m\xff",
+         600, "\\u009b31m\\xff"},
+        {"60 KB", R"({"status":999,"pad":")" + std::string(60 * 1024, 'x') + "\"}", 999,
+         "(61463 bytes in all)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdTarn::reset();
+        clearLog();
+        answerWith(c.body);
+        EXPECT_EQ(load(), c.callback);
+        EXPECT_TRUE(logged(c.shown));
+        int successes = 0;
+        for (std::string line : logLines()) {
+            successes += line == "AdTarn load success";
+            // The design's own line texts put the body after one line break.
+            for (const char* prefix : {"AdTarn:json data\n", "AdTarn:parse json\n"})
+                if (line.rfind(prefix, 0) == 0) line.erase(0, std::string(prefix).size());
+            EXPECT_LT(line.size(), 4200u) << line.substr(0, 80);
+            EXPECT_EQ(line.find_first_of("\n\r\x1b\x07"), std::string::npos) << line;
+            EXPECT_EQ(line.find("\xc2\x9b"), std::string::npos) << line;
+        }
+        EXPECT_EQ(successes, c.callback == 600 ? 0 : 1) << "a forged line";
     }
 }
 
