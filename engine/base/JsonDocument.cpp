@@ -142,17 +142,24 @@ std::optional<float> jsonFloat(const Json& value) {
     return static_cast<float>(*number);
 }
 
-std::optional<int> jsonInt(const Json& value, int low, int high) {
+std::optional<int64_t> jsonWholeNumber(const Json& value, int64_t low, int64_t high) {
     if (value.is_number_unsigned()) {
         uint64_t number = value.get<uint64_t>();
-        if (low > 0 && number < static_cast<uint64_t>(low)) return std::nullopt;
         if (high < 0 || number > static_cast<uint64_t>(high)) return std::nullopt;
-        return static_cast<int>(number);
+        if (low > 0 && number < static_cast<uint64_t>(low)) return std::nullopt;
+        return static_cast<int64_t>(number);
     }
+    if (!value.is_number_integer()) return std::nullopt;
+    int64_t number = value.get<int64_t>();
+    if (number < low || number > high) return std::nullopt;
+    return number;
+}
+
+std::optional<int> jsonInt(const Json& value, int low, int high) {
     if (value.is_number_integer()) {
-        int64_t number = value.get<int64_t>();
-        if (number < low || number > high) return std::nullopt;
-        return static_cast<int>(number);
+        auto number = jsonWholeNumber(value, low, high);
+        if (!number) return std::nullopt;
+        return static_cast<int>(*number);
     }
     auto number = jsonNumber(value, low, high);
     if (!number) return std::nullopt;

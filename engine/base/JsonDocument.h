@@ -3,6 +3,7 @@
 // a document only through range checks, so no file can make a conversion undefined.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ struct JsonDocument {
 std::optional<float> jsonFloat(const nlohmann::json& value);
 // A JSON number from low to high (a fraction truncated), or nothing for any other value.
 std::optional<int> jsonInt(const nlohmann::json& value, int low, int high);
+// A JSON whole number (no fraction, no exponent) from low to high, or nothing for any other value.
+std::optional<int64_t> jsonWholeNumber(const nlohmann::json& value, int64_t low, int64_t high);
 // A JSON number from low to high, or nothing for any other value.
 std::optional<double> jsonNumber(const nlohmann::json& value, double low, double high);
 

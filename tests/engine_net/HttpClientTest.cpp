@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -343,9 +344,13 @@ TEST_F(HttpClientTest, AnswerThatIsNotHttpIsAnError) {
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
     ::listen(listener, 1);
-    std::thread server([listener] {
+    // Bounded, so that a client that never comes fails the test instead of hanging the join.
+    timeval bound{10, 0};
+    ::setsockopt(listener, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    std::thread server([listener, bound] {
         int client = ::accept(listener, nullptr, nullptr);
         if (client < 0) return;
+        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
         char buffer[4096];
         (void)::read(client, buffer, sizeof buffer);
         const char reply[] = "SURPRISE\r\n\r\nnot http";
