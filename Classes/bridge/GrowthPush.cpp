@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/Settings.h"
+#include "engine/base/JsonDocument.h"
 #include "engine/base/Log.h"
 #include "engine/host/StaticMethodHost.h"
 
@@ -88,12 +89,12 @@ void GrowthPush::didOpenRemoteNotification(const std::string& json) {
     // Copied: the callback may replace itself.
     OpenNotificationCallback callback = openCallback();
     if (!callback) return;
-    nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+    engine::JsonDocument parsed = engine::JsonDocument::parse(json);
     engine::Value payload;
-    if (parsed.is_discarded()) {
-        engine::log("GrowthPush: the opened notification's payload is not JSON");
+    if (!parsed.ok()) {
+        engine::log("GrowthPush: the opened notification's payload is not JSON (%s)", parsed.error.c_str());
     } else {
-        payload = toValue(parsed, 0);
+        payload = toValue(parsed.value, 0);
     }
     callback(payload);
 }

@@ -2,16 +2,20 @@
 #include "DesktopNotifications.h"
 
 #include <algorithm>
+#include <climits>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/JsonDocument.h"
 #include "engine/base/Log.h"
 #include "engine/base/MoveAside.h"
 
 namespace {
 
 constexpr const char* kTitle = "ミケトルーパーズ";
+// Due times are epoch seconds compared with the clock; past 32 bits is no time the game keeps.
+constexpr int64_t kLastDue = 4294967295;
 
 }  // namespace
 
@@ -53,21 +57,27 @@ void DesktopNotifications::load() {
     auto* files = engine::FileUtils::getInstance();
     if (!files->isFileExist(path_)) return;
     auto text = files->getStringFromFile(path_);
-    nlohmann::json root = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    engine::JsonDocument document = engine::JsonDocument::parse(text.value_or(""));
+    const nlohmann::json& root = document.value;
     std::string problem;
-    if (root.is_discarded() || !root.is_object() || !root.contains("notifications") ||
-        !root["notifications"].is_array()) {
+    if (!document.ok()) {
+        problem = "not a schedule (" + document.error + ")";
+    } else if (!root.is_object() || !root.contains("notifications") || !root["notifications"].is_array()) {
         problem = "not a schedule";
     } else {
         for (const auto& item : root["notifications"]) {
-            if (!item.is_object() || !item.contains("id") || !item["id"].is_number_integer() ||
-                !item.contains("text") || !item["text"].is_string() || !item.contains("due") ||
-                !item["due"].is_number_integer()) {
+            std::optional<int> id;
+            std::optional<int64_t> due;
+            if (item.is_object() && item.contains("id") && item.contains("due")) {
+                id = item["id"].is_number_integer() ? engine::jsonInt(item["id"], INT_MIN, INT_MAX)
+                                                    : std::nullopt;
+                due = engine::jsonWholeNumber(item["due"], 0, kLastDue);
+            }
+            if (!id || !due || !item.contains("text") || !item["text"].is_string()) {
                 problem = "an entry without a whole-number id, a text and a whole-number due time";
                 break;
             }
-            entries_.push_back(
-                {item["id"].get<int>(), item["text"].get<std::string>(), item["due"].get<int64_t>()});
+            entries_.push_back({*id, item["text"].get<std::string>(), *due});
         }
     }
     if (problem.empty()) return;

@@ -8,9 +8,16 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/base/JsonDocument.h"
+
 using nlohmann::json;
 
 namespace {
+
+// Far beyond the screen, yet a float holds them exactly enough.
+constexpr double kMostPoints = 1e6;
+// The game keeps time stamps in 32 bits.
+constexpr int64_t kLastEpochSecond = 4294967295;
 
 struct ActionName {
     const char* key;
@@ -48,11 +55,13 @@ std::string readAction(const std::string& key, const json& value, QaAction& acti
             if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
                 return "\"" + key + "\" wants [x, y] in design points";
             }
-            action.point = engine::Vec2(value[0].get<float>(), value[1].get<float>());
-            if (!std::isfinite(action.point.x) || !std::isfinite(action.point.y)) {
-                return "\"" + key + "\" wants finite coordinates";
+            if (auto x = engine::jsonNumber(value[0], -kMostPoints, kMostPoints),
+                y = engine::jsonNumber(value[1], -kMostPoints, kMostPoints);
+                x && y) {
+                action.point = engine::Vec2(static_cast<float>(*x), static_cast<float>(*y));
+                return "";
             }
-            return "";
+            return "\"" + key + "\" wants coordinates from -1000000 to 1000000";
         case QaAction::Kind::Press:
             if (!value.is_string() || value.get<std::string>().empty()) {
                 return "\"press\" wants the name of a node or a callback";
@@ -73,13 +82,11 @@ std::string readAction(const std::string& key, const json& value, QaAction& acti
             return "";
         }
         case QaAction::Kind::Clock:
-            if (!value.is_number_integer() ||
-                (value.is_number_unsigned() &&
-                 value.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))) {
-                return "\"clock\" wants whole seconds since 1970-01-01 UTC";
+            if (auto epoch = engine::jsonWholeNumber(value, 0, kLastEpochSecond)) {
+                action.epochSeconds = *epoch;
+                return "";
             }
-            action.epochSeconds = value.get<int64_t>();
-            return "";
+            return "\"clock\" wants whole seconds since 1970-01-01 UTC, up to 4294967295";
         case QaAction::Kind::Background:
         case QaAction::Kind::Foreground:
             if (value != true) return "\"" + key + "\" wants true";
@@ -96,8 +103,10 @@ std::string readAction(const std::string& key, const json& value, QaAction& acti
 
 // "" when the line is a good action (stored in action), else what is wrong.
 std::string parseLine(const std::string& line, QaAction& action) {
-    json object = json::parse(line, nullptr, false);
-    if (object.is_discarded()) return "not valid JSON";
+    engine::JsonDocument document = engine::JsonDocument::parse(line);
+    if (document.fault == engine::JsonDocument::Fault::NumberOutOfRange) return document.error;
+    if (!document.ok()) return "not valid JSON";
+    const json& object = document.value;
     if (!object.is_object()) return "an action is a JSON object such as {\"wait\": 1}";
     const ActionName* found = nullptr;
     for (const auto& [key, value] : object.items()) {
@@ -113,10 +122,10 @@ std::string parseLine(const std::string& line, QaAction& action) {
     action.kind = found->kind;
     if (object.contains("optional")) {
         if (found->kind != QaAction::Kind::Press) return "\"optional\" goes only with \"press\"";
-        if (!object["optional"].is_boolean()) return "\"optional\" wants true or false";
-        action.optional = object["optional"].get<bool>();
+        if (!object.at("optional").is_boolean()) return "\"optional\" wants true or false";
+        action.optional = object.at("optional").get<bool>();
     }
-    return readAction(found->key, object[found->key], action);
+    return readAction(found->key, object.at(found->key), action);
 }
 
 }  // namespace

@@ -134,6 +134,15 @@ TEST(QaScript, BadLinesAreRefusedWithTheirLineNumber) {
         {R"({"clock": 18446744073709551615})", "\"clock\" wants whole seconds"},
         {R"({"background": false})", "\"background\" wants true"},
         {R"({"dump": 3})", "\"dump\" wants a file name"},
+        // Numbers once read unchecked: a wait of 1e300 seconds never ends, a clock near the int64
+        // edge overflows as it runs.
+        {R"({"wait": 1e400})", "wait: the number 1e400 is out of range"},
+        {R"({"tap": [1, -1e999]})", "tap[1]: the number -1e999 is out of range"},
+        {R"({"tap": [1e39, 2]})", "\"tap\" wants coordinates from -1000000 to 1000000"},
+        {R"({"up": [3, -1e300]})", "\"up\" wants coordinates from -1000000 to 1000000"},
+        {R"({"clock": 9223372036854775807})",
+         "\"clock\" wants whole seconds since 1970-01-01 UTC, up to 4294967295"},
+        {R"({"clock": -1})", "\"clock\" wants whole seconds"},
     };
     for (const Case& c : cases) {
         auto r = QaScript::parse(std::string("{\"wait\": 0}\n# fine\n") + c.line + "\n{\"wait\": 0}\n",

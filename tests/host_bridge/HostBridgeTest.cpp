@@ -398,10 +398,19 @@ TEST_F(HostBridgeTest, OpenedPushReachesTheCallbackWithItsPayload) {
     jni->callVoid(kRecorder, "openNotification", "(Ljava/lang/String;)V", {std::string("{broken")});
     ASSERT_EQ(payloads.size(), 2u);
     EXPECT_TRUE(payloads[1].isNull());
+    jni->callVoid(kRecorder, "openNotification", "(Ljava/lang/String;)V",
+                  {std::string(R"({"count":1e400})")});
+    ASSERT_EQ(payloads.size(), 3u);
+    EXPECT_TRUE(payloads[2].isNull());
+    EXPECT_NE(
+        std::find(logLines.begin(), logLines.end(),
+                  "GrowthPush: the opened notification's payload is not JSON (count: the number 1e400 is out "
+                  "of range)"),
+        logLines.end());
 
     growthpush::GrowthPush::setOpenNotificationCallback(nullptr);
     jni->callVoid(kRecorder, "openNotification", "(Ljava/lang/String;)V", {std::string("{}")});
-    EXPECT_EQ(payloads.size(), 2u);
+    EXPECT_EQ(payloads.size(), 3u);
 }
 
 TEST_F(HostBridgeTest, PushSecretNeverReachesTheLog) {

@@ -207,6 +207,31 @@ TEST_F(DesktopHostTest, SecondDamagedHostFileNeverReplacesTheFirstCopy) {
     }
 }
 
+TEST_F(DesktopHostTest, ScheduleWithNumbersPastTheirRangeIsRefusedAndNamed) {
+    struct Case {
+        const char* schedule;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"({"notifications": [{"id": 4294967297, "text": "x", "due": 1}]})",
+         "an entry without a whole-number id"},
+        {R"({"notifications": [{"id": 1, "text": "x", "due": 18446744073709551615}]})",
+         "an entry without a whole-number id"},
+        {R"({"notifications": [{"id": 1, "text": "x", "due": -5}]})", "an entry without a whole-number id"},
+        {R"({"notifications": [{"id": 1, "text": "x", "due": 1e400}]})",
+         "not a schedule (notifications[0].due: the number 1e400 is out of range)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.schedule);
+        services.reset();
+        logLines.clear();
+        std::ofstream(dataDir / DesktopHostServices::kNotificationsFile) << c.schedule;
+        services = install(true);
+        EXPECT_TRUE(services->notifications().pending().empty());
+        EXPECT_TRUE(logged(c.logged));
+    }
+}
+
 TEST_F(DesktopHostTest, SharingOpensTheServicesSharePageWithTheTextEncoded) {
     const std::string text = "猫 & dog #1\n100%";
     const std::string encoded = "%E7%8C%AB%20%26%20dog%20%231%0A100%25";
