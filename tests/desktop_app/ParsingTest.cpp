@@ -134,8 +134,8 @@ TEST(QaScript, BadLinesAreRefusedWithTheirLineNumber) {
         {R"({"clock": 18446744073709551615})", "\"clock\" wants whole seconds"},
         {R"({"background": false})", "\"background\" wants true"},
         {R"({"dump": 3})", "\"dump\" wants a file name"},
-        // Numbers once read unchecked: a wait of 1e300 seconds never ends, a clock near the int64
-        // edge overflows as it runs.
+        // Numbers once read unchecked: a coordinate cast to an infinite float, a clock near the
+        // int64 edge that overflows as it runs.
         {R"({"wait": 1e400})", "wait: the number 1e400 is out of range"},
         {R"({"tap": [1, -1e999]})", "tap[1]: the number -1e999 is out of range"},
         {R"({"tap": [1e39, 2]})", "\"tap\" wants coordinates from -1000000 to 1000000"},
