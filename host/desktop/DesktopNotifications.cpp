@@ -53,35 +53,45 @@ int DesktopNotifications::showDue(int64_t now) {
     return static_cast<int>(due.size());
 }
 
+std::optional<std::vector<DesktopNotifications::Entry>> DesktopNotifications::parseSchedule(
+    std::string_view text, std::string& problem) {
+    engine::JsonDocument document = engine::JsonDocument::parse(text);
+    const nlohmann::json& root = document.value;
+    if (!document.ok()) {
+        problem = "not a schedule (" + document.error + ")";
+        return std::nullopt;
+    }
+    if (!root.is_object() || !root.contains("notifications") || !root["notifications"].is_array()) {
+        problem = "not a schedule";
+        return std::nullopt;
+    }
+    std::vector<Entry> entries;
+    for (const auto& item : root["notifications"]) {
+        std::optional<int> id;
+        std::optional<int64_t> due;
+        if (item.is_object() && item.contains("id") && item.contains("due")) {
+            id =
+                item["id"].is_number_integer() ? engine::jsonInt(item["id"], INT_MIN, INT_MAX) : std::nullopt;
+            due = engine::jsonWholeNumber(item["due"], 0, kLastDue);
+        }
+        if (!id || !due || !item.contains("text") || !item["text"].is_string()) {
+            problem = "an entry without a whole-number id, a text and a whole-number due time";
+            return std::nullopt;
+        }
+        entries.push_back({*id, item["text"].get<std::string>(), *due});
+    }
+    return entries;
+}
+
 void DesktopNotifications::load() {
     auto* files = engine::FileUtils::getInstance();
     if (!files->isFileExist(path_)) return;
     auto text = files->getStringFromFile(path_);
-    engine::JsonDocument document = engine::JsonDocument::parse(text.value_or(""));
-    const nlohmann::json& root = document.value;
     std::string problem;
-    if (!document.ok()) {
-        problem = "not a schedule (" + document.error + ")";
-    } else if (!root.is_object() || !root.contains("notifications") || !root["notifications"].is_array()) {
-        problem = "not a schedule";
-    } else {
-        for (const auto& item : root["notifications"]) {
-            std::optional<int> id;
-            std::optional<int64_t> due;
-            if (item.is_object() && item.contains("id") && item.contains("due")) {
-                id = item["id"].is_number_integer() ? engine::jsonInt(item["id"], INT_MIN, INT_MAX)
-                                                    : std::nullopt;
-                due = engine::jsonWholeNumber(item["due"], 0, kLastDue);
-            }
-            if (!id || !due || !item.contains("text") || !item["text"].is_string()) {
-                problem = "an entry without a whole-number id, a text and a whole-number due time";
-                break;
-            }
-            entries_.push_back({*id, item["text"].get<std::string>(), *due});
-        }
+    if (auto entries = parseSchedule(text.value_or(""), problem)) {
+        entries_ = std::move(*entries);
+        return;
     }
-    if (problem.empty()) return;
-    entries_.clear();
     // Kept under a name of its own, so a second damaged schedule never replaces the first copy.
     std::optional<std::string> aside = engine::moveAside(path_, "broken");
     // A file that stays in place is never written over.

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class DesktopNotifications {
@@ -31,6 +33,9 @@ public:
     int showDue(int64_t now);
 
     const std::vector<Entry>& pending() const { return entries_; }
+
+    // The entries of a schedule file's text; nothing, with why in problem, when it is not one.
+    static std::optional<std::vector<Entry>> parseSchedule(std::string_view text, std::string& problem);
 
 private:
     void load();
