@@ -23,11 +23,8 @@ ModalLayer::~ModalLayer() {
 }
 
 bool ModalLayer::init() {
-    touchListener = TouchListener::create();
-    touchListener->onTouchBegan = [this](Touch* touch) { return onTouchBegan(touch); };
-    touchListener->onTouchMoved = [this](Touch* touch) { onTouchMoved(touch); };
-    touchListener->onTouchEnded = [this](Touch* touch) { onTouchEnded(touch); };
-    touchListener->onTouchCancelled = [this](Touch* touch) { onTouchCancelled(touch); };
+    touchListener = TouchListener::create(this, &ModalLayer::onTouchBegan, &ModalLayer::onTouchMoved,
+                                          &ModalLayer::onTouchEnded, &ModalLayer::onTouchCancelled);
     touchListener->setSwallowTouches(true);
 
     Director* director = Director::getInstance();

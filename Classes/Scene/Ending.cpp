@@ -22,10 +22,9 @@ engine::RefPtr<engine::Scene> Ending::createScene(bool) {
 engine::RefPtr<Ending> Ending::create() {
     auto layer = engine::makeRef<Ending>();
     Ending* self = layer.get();
-    layer->touchListener = engine::TouchListener::create();
+    layer->touchListener =
+        engine::TouchListener::create(self, &Ending::onTouchBegan, nullptr, &Ending::onTouchEnded, nullptr);
     layer->touchListener->setSwallowTouches(true);
-    layer->touchListener->onTouchBegan = [self](engine::Touch* touch) { return self->onTouchBegan(touch); };
-    layer->touchListener->onTouchEnded = [self](engine::Touch* touch) { self->onTouchEnded(touch); };
     engine::Director::getInstance()->getEventDispatcher().addListenerWithFixedPriority(layer->touchListener,
                                                                                        kTouchPriority, self);
     return layer;

@@ -69,10 +69,9 @@ engine::RefPtr<MainGame> MainGame::create() {
 
 MainGame::MainGame() {
     engine::TextureCache::getInstance()->addImage("ccbResources/text_dialog.png");
-    touchListener = engine::TouchListener::create();
-    touchListener->onTouchBegan = [this](engine::Touch* touch) { return onTouchBegan(touch); };
-    touchListener->onTouchEnded = [this](engine::Touch* touch) { onTouchEnded(touch); };
-    touchListener->onTouchCancelled = [this](engine::Touch* touch) { onTouchEnded(touch); };
+    // A cancelled touch ends like a lifted one.
+    touchListener = engine::TouchListener::create(this, &MainGame::onTouchBegan, nullptr,
+                                                  &MainGame::onTouchEnded, &MainGame::onTouchEnded);
 }
 
 MainGame::~MainGame() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
 
 #include "engine/base/Ref.h"
 
@@ -14,6 +15,22 @@ class Touch;
 class TouchListener : public Ref {
 public:
     static RefPtr<TouchListener> create();
+    // A listener whose callbacks are handler's member functions; a null one stays unset.
+    template <class Handler>
+    static RefPtr<TouchListener> create(Handler* handler,
+                                        std::type_identity_t<bool (Handler::*)(Touch*)> began,
+                                        std::type_identity_t<void (Handler::*)(Touch*)> moved,
+                                        std::type_identity_t<void (Handler::*)(Touch*)> ended,
+                                        std::type_identity_t<void (Handler::*)(Touch*)> cancelled) {
+        RefPtr<TouchListener> listener = create();
+        if (began)
+            listener->onTouchBegan = [handler, began](Touch* touch) { return (handler->*began)(touch); };
+        if (moved) listener->onTouchMoved = [handler, moved](Touch* touch) { (handler->*moved)(touch); };
+        if (ended) listener->onTouchEnded = [handler, ended](Touch* touch) { (handler->*ended)(touch); };
+        if (cancelled)
+            listener->onTouchCancelled = [handler, cancelled](Touch* touch) { (handler->*cancelled)(touch); };
+        return listener;
+    }
 
     // An unset onTouchBegan claims nothing.
     std::function<bool(Touch*)> onTouchBegan;

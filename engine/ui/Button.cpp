@@ -29,12 +29,9 @@ RefPtr<Button> Button::create(const std::string& normal, const std::string& pres
 
 Button::Button() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    listener_ = TouchListener::create();
+    listener_ = TouchListener::create(this, &Button::onTouchBegan, &Button::onTouchMoved,
+                                      &Button::onTouchEnded, &Button::onTouchCancelled);
     listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* touch) { return onTouchBegan(touch); };
-    listener_->onTouchMoved = [this](Touch* touch) { onTouchMoved(touch); };
-    listener_->onTouchEnded = [this](Touch* touch) { onTouchEnded(touch); };
-    listener_->onTouchCancelled = [this](Touch* touch) { onTouchCancelled(touch); };
 }
 
 void Button::onEnter() {

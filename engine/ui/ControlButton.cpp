@@ -39,12 +39,9 @@ RefPtr<ControlButton> ControlButton::create(const std::string& title, RefPtr<Spr
 
 ControlButton::ControlButton() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    listener_ = TouchListener::create();
+    listener_ = TouchListener::create(this, &ControlButton::onTouchBegan, &ControlButton::onTouchMoved,
+                                      &ControlButton::onTouchEnded, &ControlButton::onTouchCancelled);
     listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* touch) { return onTouchBegan(touch); };
-    listener_->onTouchMoved = [this](Touch* touch) { onTouchMoved(touch); };
-    listener_->onTouchEnded = [this](Touch* touch) { onTouchEnded(touch); };
-    listener_->onTouchCancelled = [this](Touch* touch) { onTouchCancelled(touch); };
 }
 
 void ControlButton::onEnter() {

@@ -16,12 +16,9 @@ RefPtr<Menu> Menu::create() {
 Menu::Menu() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    listener_ = TouchListener::create();
+    listener_ = TouchListener::create(this, &Menu::onTouchBegan, &Menu::onTouchMoved, &Menu::onTouchEnded,
+                                      &Menu::onTouchCancelled);
     listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* touch) { return onTouchBegan(touch); };
-    listener_->onTouchMoved = [this](Touch* touch) { onTouchMoved(touch); };
-    listener_->onTouchEnded = [this](Touch* touch) { onTouchEnded(touch); };
-    listener_->onTouchCancelled = [this](Touch* touch) { onTouchCancelled(touch); };
 }
 
 void Menu::onEnter() {
