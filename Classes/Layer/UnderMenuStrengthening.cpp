@@ -48,6 +48,8 @@ constexpr float kLoneRowPitch = 120.0f;
 constexpr float kLabelScale = 0.55f;
 constexpr float kAttackUpScale = 0.625f;
 constexpr float kPriceY = 24.0f;
+// The attack icon's place right of the level icon's left edge, when the level leaves it room.
+constexpr float kAttackIconOffset = 90.0f;
 // The names sit left of the strength button; a long one wraps instead of running under it.
 constexpr float kNameWidth = 290.0f;
 
@@ -115,6 +117,37 @@ void setPriceText(Label* label, const std::string& text) {
     label->setString(text);
     const float width = label->getContentSize().width;
     label->setScale(width * kLabelScale > kPriceRoom ? kPriceRoom / width : kLabelScale);
+}
+
+// The power one more level leaves in the save: the increment on the power as it stands and, from
+// the level cap on, the multiplier too. A level-up that leaves it where it is buys nothing.
+double levelUpPower(const Battle& game, int id, double power, int nextLevel, double remuneration) {
+    using common::DataManager;
+    double raised = DataManager::asStoredPower(static_cast<long double>(power) +
+                                               game.getRules().getPowerUpIncrement(id, power));
+    if (nextLevel >= kLevelCap)
+        raised = DataManager::asStoredPower(static_cast<long double>(raised) * remuneration);
+    return raised;
+}
+
+// A level of any length keeps clear of the attack icon: the icon moves right of a long level, and
+// the power read-out shrinks to the room left before the strength button.
+constexpr float kLevelRoom = 64.0f;
+constexpr float kIconGap = 6.0f;
+void layoutRowLabels(engine::ScrollView& rows, int id) {
+    Node* levelIcon = rows.getChildByName("level-" + std::to_string(id));
+    Node* attackIcon = rows.getChildByName("attack-" + std::to_string(id));
+    Node* button = rows.getChildByName(kStrengthBtnPrefix + std::to_string(id));
+    Label* level = levelIcon ? levelIcon->getChildByName<Label>("label") : nullptr;
+    Label* power = attackIcon ? attackIcon->getChildByName<Label>("label") : nullptr;
+    if (!level || !power || !button) return;
+    level->setScaleToFit(kLabelScale, kLevelRoom);
+    const float levelRight =
+        levelIcon->getPositionX() + level->getPositionX() + level->getContentSize().width * level->getScale();
+    const float iconX = std::max(levelIcon->getPositionX() + kAttackIconOffset, levelRight + kIconGap);
+    attackIcon->setPositionX(iconX);
+    const float buttonLeft = button->getPositionX() - button->getContentSize().width;
+    power->setScaleToFit(kLabelScale, buttonLeft - kIconGap - (iconX + power->getPositionX()));
 }
 
 engine::RefPtr<Label> makeLabel(const std::string& text, float scale, Vec2 anchor) {
@@ -192,8 +225,15 @@ void UnderMenu::initStrengthening() {
         // The price in the lower half, under the power gain or the evolution mark.
         coinBase->setPosition(Vec2(button.width / 2, kPriceY));
         engine::RefPtr<Sprite> coin = Sprite::createWithSpriteFrameName("coin.png");
+        coin->setName("coin");
         coin->setPosition(Vec2(37, 23));
         coinBase->addChild(coin);
+        // In the coin's place while only dia buy the next level.
+        engine::RefPtr<Sprite> dia = Sprite::createWithSpriteFrameName("dia.png");
+        dia->setName("dia");
+        dia->setPosition(coin->getPosition());
+        dia->setVisible(false);
+        coinBase->addChild(dia);
         engine::RefPtr<Label> coinLabel = makeLabel("100", kLabelScale, Vec2(0.5f, 0.5f));
         coinLabel->setName("coinLabel");
         coinLabel->setAlignment(engine::TextHAlignment::Center, engine::TextVAlignment::Center);
@@ -255,13 +295,14 @@ void UnderMenu::initStrengthening() {
             Sprite::createWithSpriteFrameName("strengthening/attack_icon.png");
         attackIcon->setName("attack-" + std::to_string(id));
         attackIcon->setAnchorPoint(Vec2(0, 1));
-        attackIcon->setPosition(Vec2(pictureWidth + 100, y - 40));
+        attackIcon->setPosition(Vec2(pictureWidth + 10 + kAttackIconOffset, y - 40));
         engine::RefPtr<Label> powerLabel =
             makeLabel(powerText(id, data().getPower(id, defaultPowerOf(row))), kLabelScale, Vec2(0, 0.5f));
         powerLabel->setName("label");
         powerLabel->setPosition(Vec2(attackIcon->getContentSize().width + 10, levelSize.height / 2));
         attackIcon->addChild(powerLabel);
         scrollView->addChild(attackIcon);
+        layoutRowLabels(*scrollView, id);
     }
     setStrengthBtn();
 }
@@ -290,13 +331,38 @@ void UnderMenu::setStrengthBtn() {
         Node* evolution = button->getChildByName("evolution");
         Node* attackUpIcon = button->getChildByName("attackUpIcon");
         Label* attackUpLabel = childLabel(button, "attackUpLabel");
-        Label* coinLabel = childLabel(button->getChildByName("coinBase"), "coinLabel");
+        Node* coinBase = button->getChildByName("coinBase");
+        Label* coinLabel = childLabel(coinBase, "coinLabel");
         auto setVisible = [](Node* node, bool visible) {
             if (node) node->setVisible(visible);
         };
         auto offer = [&](bool coinsCover) {
             setBtnEnable(button, coinsCover);
             if (overlay) overlay->setEnabled(!coinsCover);
+        };
+        // The top half: the sword and the gain beside it, or the gain alone, centred.
+        auto showGain = [&](bool withSword) {
+            setVisible(evolution, false);
+            setVisible(attackUpIcon, withSword);
+            if (!attackUpLabel) return;
+            attackUpLabel->setVisible(true);
+            attackUpLabel->setAnchorPoint(withSword ? Vec2(0, 0.5f) : Vec2(0.5f, 0.5f));
+            attackUpLabel->setPosition(withSword ? Vec2(60, 60)
+                                                 : Vec2(button->getContentSize().width / 2, 60));
+        };
+        // The pill's picture: what the price is paid in.
+        auto payIn = [&](bool dia) {
+            if (!coinBase) return;
+            setVisible(coinBase->getChildByName("coin"), !dia);
+            setVisible(coinBase->getChildByName("dia"), dia);
+        };
+        auto showNothingToBuy = [&] {
+            showGain(true);
+            if (attackUpLabel) attackUpLabel->setString(kMaxText);
+            payIn(false);
+            setPriceText(coinLabel, kMaxText);
+            setBtnEnable(button, false);
+            if (overlay) overlay->setEnabled(false);
         };
 
         const int level = data().getLevel(id);
@@ -308,31 +374,43 @@ void UnderMenu::setStrengthBtn() {
                 setVisible(evolution, true);
                 setVisible(attackUpIcon, false);
                 setVisible(attackUpLabel, false);
+                payIn(false);
                 setPriceText(coinLabel, amountText(price));
                 offer(coins >= price);
             } else {
-                if (attackUpLabel) attackUpLabel->setString(kMaxText);
-                setPriceText(coinLabel, kMaxText);
-                setBtnEnable(button, false);
-                if (overlay) overlay->setEnabled(false);
+                showNothingToBuy();
             }
             return;
         }
 
-        setVisible(evolution, false);
-        setVisible(attackUpIcon, true);
-        setVisible(attackUpLabel, true);
+        const double power = data().getPower(id, defaultPowerOf(game->getRules().getCharaInfo(id)));
+        const double raised =
+            levelUpPower(*game, id, power, level + 1, common::BattleRules::getEvoRemuneration(evo));
+        // The save holds the largest power there is: no level can raise it any more.
+        if (!(raised > power)) {
+            showNothingToBuy();
+            return;
+        }
         if (level < kLevelCap) {
+            showGain(true);
+            payIn(false);
             const int priceDigits = game->getRules().getPowerUpNeedCoinLength(id);
             // More digits in the purse than in the cached price: affordable without reading it.
             const bool affordable = (priceDigits != 0 && priceDigits < coinDigits) ||
                                     coins >= game->getRules().getPowerUpNeedCoin(id);
             offer(affordable);
+            setStrengthBtnLabel(id, button);
         } else {
-            setVisible(attackUpLabel, false);
+            // Coins buy no level from the cap on: the button shows what the dia buy, and for how many.
+            showGain(false);
+            if (attackUpLabel)
+                attackUpLabel->setString(common::CommFunc::fillFormat(
+                    "+ %s", "%s", amountText(common::CommFunc::toUnsigned64(raised - power))));
+            payIn(true);
+            setPriceText(coinLabel,
+                         common::CommFunc::fillFormat("×%d", "%d", std::to_string(kLevelUpDiaPrice)));
             offer(false);
         }
-        setStrengthBtnLabel(id, button);
     };
 
     refresh(common::BattleRules::kHeroId);
@@ -439,6 +517,14 @@ void UnderMenu::strengthenCharacter(int id, bool paidWithDia) {
             data().setPower(id, static_cast<long double>(data().getPower(id, defaultPower)) * remuneration);
             if (!paidWithDia) data().addTotalEvolutionCount();
         } else {
+            const double power = data().getPower(id, defaultPower);
+            const int level = data().getLevel(id) + 1;
+            const double raised = levelUpPower(*game, id, power, level, remuneration);
+            // A level that raises nothing is not sold (the row shows it); a stale press buys nothing.
+            if (!(raised > power)) {
+                setStrengthBtn();
+                return;
+            }
             unsigned long long price = 0;
             if (!paidWithDia) {
                 price = game->getRules().getPowerUpNeedCoin(id);
@@ -448,20 +534,15 @@ void UnderMenu::strengthenCharacter(int id, bool paidWithDia) {
                 }
             }
             if (figure) figure->strengthAnime();
-            const double power = data().getPower(id, defaultPower);
             data().setPrevPower(id, power);
-            data().setPower(id, static_cast<long double>(power) + game->getRules().getPowerUpIncrement(id));
+            // The increment, and from the level cap on the multiplier, in one write.
+            data().setPower(id, raised);
             if (!paidWithDia) {
                 data().setPrevCoin(id, price);
                 data().minusCoin(price);
             }
-            const int level = data().getLevel(id) + 1;
             data().setLevel(id, level);
-            if (level >= kLevelCap) {
-                data().setPower(id,
-                                static_cast<long double>(data().getPower(id, defaultPower)) * remuneration);
-                openDetail = true;
-            }
+            openDetail = level >= kLevelCap;
         }
     }
 
@@ -474,6 +555,7 @@ void UnderMenu::strengthenCharacter(int id, bool paidWithDia) {
         if (!evolving)
             if (Label* level = childLabel(scrollView->getChildByName("level-" + std::to_string(id)), "label"))
                 level->setString(std::to_string(data().getLevel(id)));
+        layoutRowLabels(*scrollView, id);
     }
     if (evolving) {
         redress(figure);

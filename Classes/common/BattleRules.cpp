@@ -243,12 +243,17 @@ int BattleRules::getApperHerosCount() const {
 // ---- level-ups -----------------------------------------------------------------------------------
 
 double BattleRules::getPowerUpIncrement(int id) const {
+    const double defaultPower = engine::valueAt(getCharaInfo(id), "defaultPower").asDouble();
+    return getPowerUpIncrement(id, data().getPrevPower(id, defaultPower));
+}
+
+double BattleRules::getPowerUpIncrement(int id, double prevPower) const {
     const ValueMap row = getCharaInfo(id);
     const double defaultPower = engine::valueAt(row, "defaultPower").asDouble();
     const double divisor = positiveNumber(row, "powerKeisu", 0);
     // A divisor of 0 would make the power infinite; without one only the fixed part is added.
     if (divisor == 0) return defaultPower;
-    return defaultPower + data().getPrevPower(id, defaultPower) / divisor;
+    return defaultPower + prevPower / divisor;
 }
 
 std::string BattleRules::powerUpNeedCoinKey(int id, int level) {

@@ -93,6 +93,8 @@ public:
 
     // ---- level-ups -----------------------------------------------------------------------------
     double getPowerUpIncrement(int id) const;
+    // The increment once prevPower is the previous power (as a level-up stores it before adding).
+    double getPowerUpIncrement(int id, double prevPower) const;
     // The price of the next level, cached in the save store the first time a level asks for it.
     unsigned long long getPowerUpNeedCoin(int id) const;
     // Digits of the cached price of the current level, 0 when none is cached.

@@ -214,6 +214,10 @@ std::string DataManager::longDoubleToString(long double value) {
     return text;
 }
 
+double DataManager::asStoredPower(long double value) {
+    return parseDouble(longDoubleToString(value));
+}
+
 unsigned long long DataManager::parseUnsigned(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;

@@ -129,6 +129,8 @@ public:
     static std::string longLongToString(unsigned long long value);
     // Fixed point with six decimals; the text is as long as the value needs.
     static std::string longDoubleToString(long double value);
+    // What a power reads back as once stored: finite, to six decimals.
+    static double asStoredPower(long double value);
     // Leading decimal digits (blanks skipped); anything else reads 0, too many digits saturate.
     static unsigned long long parseUnsigned(std::string_view text);
 

@@ -36,6 +36,20 @@ TEST_F(StrengthScreenshotTest, RowsInEveryState) {
     shoot("under_menu_strengthening.png");
 }
 
+TEST_F(StrengthScreenshotTest, LongLevelsAndTheLevelCap) {
+    for (int i = 1; i < 6; ++i) data().nextStage();  // stage 6: the hero and the first fellow
+    data().setEvolutionNo(1, 5);
+    data().setLevel(1, 1000);  // nothing left to buy
+    data().setPower(1, 1);
+    data().setEvolutionNo(2, 5);
+    data().setLevel(2, 400);  // only dia buy its levels
+    data().setPower(2, 98765432);
+    common::PointManager::setAddPoint(12);
+    runBattle();
+    openPage();
+    shoot("under_menu_strengthening_cap.png");
+}
+
 TEST_F(StrengthScreenshotTest, DiaLevelUpQuestion) {
     data().setCoin(2);
     data().setLevel(1, 7);

@@ -1,5 +1,6 @@
 // The strengthening page on the real battle: level-ups and evolutions bought with coins or dia,
 // what each costs, what the buttons offer, and the rows as the party grows.
+#include <limits>
 #include <string>
 
 #include "Dialog/CharacterDetailDialog.h"
@@ -268,7 +269,15 @@ TEST_F(StrengthTest, LevelCapMultipliesByTheOwnRemunerationAndLeavesOnlyDia) {
     EXPECT_EQ(openDialogs<CharacterDetailDialog>().size(), 1u);
     EXPECT_FALSE(strengthBtn(1)->isEnabled()) << "coins buy no level from 300 on";
     EXPECT_TRUE(dialogBtn(1)->isEnabled());
-    EXPECT_FALSE(buttonLabel(1, "attackUpLabel")->isVisible());
+    // No lone sword and no coin price: what two dia buy.
+    EXPECT_FALSE(strengthBtn(1)->getChildByName("attackUpIcon")->isVisible());
+    EXPECT_EQ(buttonLabel(1, "attackUpLabel")->getString(), "+ " + meisu(32705));
+    EXPECT_EQ(buttonLabel(1, "coinLabel")->getString(), "×2");
+    Node* pill = strengthBtn(1)->getChildByName("coinBase");
+    ASSERT_NE(pill->getChildByName("dia"), nullptr);
+    ASSERT_NE(pill->getChildByName("coin"), nullptr);
+    EXPECT_TRUE(pill->getChildByName("dia")->isVisible());
+    EXPECT_FALSE(pill->getChildByName("coin")->isVisible());
     closeDialogs();
 
     const double before = data().getPower(1, 1);
@@ -280,6 +289,86 @@ TEST_F(StrengthTest, LevelCapMultipliesByTheOwnRemunerationAndLeavesOnlyDia) {
     EXPECT_EQ(data().getLevel(1), 301);
     EXPECT_NEAR(data().getPower(1, 1), (before + 1 + before / 14) * 5.0, kStored);
     EXPECT_EQ(openDialogs<CharacterDetailDialog>().size(), 1u);
+}
+
+TEST_F(StrengthTest, NoLevelIsSoldOnceThePowerCannotRise) {
+    data().setEvolutionNo(1, 5);  // "evoLevel" 1000, "evoRemuneration" 5.0
+    data().setLevel(1, 400);
+    data().setPower(1, 1e307);
+    common::PointManager::setAddPoint(6);
+    start();
+    // The first two dia level-ups raise the power, the second to the largest there is.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(dialogBtn(1)->isEnabled());
+        tapNode(dialogBtn(1));
+        ASSERT_EQ(openDialogs<DiaUseLevelUpAskDialog>().size(), 1u);
+        settle();
+        press(openDialogs<DiaUseLevelUpAskDialog>().front(), "onYes");
+        closeDialogs();
+    }
+    EXPECT_EQ(data().getLevel(1), 402);
+    EXPECT_EQ(common::PointManager::getPointCount(), 2);
+    const std::string stored = data().readText("chara_1_power", "");
+    EXPECT_EQ(stored.find("inf"), std::string::npos) << stored;
+    EXPECT_EQ(data().getPower(1, 1), std::numeric_limits<double>::max());
+
+    // Nothing more to buy: the row says so and neither button answers.
+    EXPECT_EQ(buttonLabel(1, "attackUpLabel")->getString(), "M A X");
+    EXPECT_EQ(buttonLabel(1, "coinLabel")->getString(), "M A X");
+    EXPECT_FALSE(strengthBtn(1)->isEnabled());
+    EXPECT_FALSE(dialogBtn(1)->isEnabled());
+    tapNode(dialogBtn(1));
+    EXPECT_TRUE(game_->getOverlayLayer()->getChildren().empty());
+    EXPECT_EQ(common::PointManager::getPointCount(), 2);
+    EXPECT_EQ(data().getLevel(1), 402);
+
+    // Nor for coins, below the cap, once the power is the largest.
+    data().setEvolutionNo(1, 4);
+    data().setLevel(1, 120);
+    data().setCoin(1000000);
+    cachePrice(1, 120, 10);
+    under().setStrengthBtn();
+    EXPECT_FALSE(strengthBtn(1)->isEnabled());
+    EXPECT_EQ(buttonLabel(1, "coinLabel")->getString(), "M A X");
+    tapNode(strengthBtn(1));
+    EXPECT_EQ(data().getCoin(), 1000000u);
+    EXPECT_EQ(data().getLevel(1), 120);
+}
+
+// A node's box on the screen.
+Rect screenBox(Node* node) {
+    const Rect box = node->getBoundingBox();
+    const Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
+    const Vec2 high =
+        node->getParent()->convertToWorldSpace(box.origin + Vec2(box.size.width, box.size.height));
+    return Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+TEST_F(StrengthTest, ALevelOfAnyLengthKeepsClearOfTheAttackIcon) {
+    struct Case {
+        int evolution;
+        int level;
+        double power;
+    };
+    const Case cases[] = {{1, 7, 1},    {2, 49, 98765},    {5, 300, 2.5e8},
+                          {5, 1000, 1}, {5, 1000, 9.9e15}, {5, 123456, 1.2e19}};
+    data().setCoin(10);
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        data().setEvolutionNo(1, c.evolution);
+        data().setLevel(1, c.level);
+        data().setPower(1, c.power);
+        under().initStrengthening();
+        Node* levelLabel = rowLabel("level-1");
+        Node* attackIcon = rows()->getChildByName("attack-1");
+        Node* powerLabel = rowLabel("attack-1");
+        ASSERT_EQ(rowLabel("level-1")->getString(), std::to_string(c.level));
+        EXPECT_FALSE(screenBox(levelLabel).intersectsRect(screenBox(attackIcon)));
+        EXPECT_FALSE(screenBox(powerLabel).intersectsRect(screenBox(strengthBtn(1))));
+        EXPECT_GE(levelLabel->getScale(), 0.3f) << "still legible";
+    }
 }
 
 TEST_F(StrengthTest, FellowRowAppearsWhenTheFellowJoins) {
