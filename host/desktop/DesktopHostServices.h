@@ -1,5 +1,5 @@
-// The desktop edition of the host's static methods, registered in a DesktopHost under the class
-// paths, names and signatures the bridge looks up, and installed as the process's host.
+// The desktop edition of the host's services: files in the data folder, the desktop's opener and
+// notifier, a simulated reward video.
 #pragma once
 
 #include <functional>
@@ -15,7 +15,7 @@
 #include "DesktopPush.h"
 #include "DesktopRewardVideo.h"
 #include "DesktopShare.h"
-#include "engine/host/DesktopHost.h"
+#include "HostServices.h"
 
 struct DesktopHostOptions {
     // The data folder for the host's files; "" takes the game's writable path.
@@ -28,7 +28,7 @@ struct DesktopHostOptions {
     bool loadSettings = true;
 };
 
-class DesktopHostServices {
+class DesktopHostServices final : public HostServices {
 public:
     // File names in the data folder.
     static constexpr const char* kAnalyticsFile = "analytics.jsonl";
@@ -37,27 +37,46 @@ public:
     static constexpr const char* kPushFile = "push.json";
 
     explicit DesktopHostServices(DesktopHostOptions options);
-    // Uninstalls the host if it is still the process's: its methods point here.
-    ~DesktopHostServices();
-    DesktopHostServices(const DesktopHostServices&) = delete;
-    DesktopHostServices& operator=(const DesktopHostServices&) = delete;
 
     // Shows the local notifications that are due. The program calls it every turn of its loop,
     // also while the frame loop is paused in the background, when notifications matter most.
-    void update();
+    void update() override;
 
-    engine::DesktopHost& host() { return *host_; }
-    const std::shared_ptr<engine::DesktopHost>& sharedHost() const { return host_; }
+    void showLocalNotification(const std::string& text, int seconds, int id) override;
+    void cancelLocalNotification(int id) override { notifications_.cancel(id); }
+    void trackView(const std::string& name) override { analytics_.trackView(name); }
+    void trackEvent(const std::string& category, const std::string& action,
+                    const std::string& label) override {
+        analytics_.trackEvent(category, action, label);
+    }
+    void openUrl(const std::string& url) override { opener_.open(url); }
+    void snsPost(const std::string& text, const std::string& imagePath, const std::string& target) override {
+        share_.snsPost(text, imagePath, target);
+    }
+    void showShareDialog(const std::string& text, const std::string& target) override {
+        share_.showShareDialog(text, target);
+    }
+    bool canShowVideo() override { return video_.canShowVideo(); }
+    void showVideo() override { video_.showVideo(); }
+    std::string versionNo() override { return DesktopIdentity::versionNo(); }
+    std::string uniqueId() override { return identity_.uniqueId(); }
+    void pushInitialize(int applicationId, int environment, bool debug) override {
+        push_.initialize(applicationId, environment, debug);
+    }
+    void pushRegisterDeviceToken(const std::string& senderId) override {
+        push_.registerDeviceToken(senderId);
+    }
+    void pushSetDeviceTags() override { push_.setDeviceTags(); }
+    void pushSetTag(const std::string& name) override { push_.setTag(name); }
+    void pushClearBadge() override { push_.clearBadge(); }
+
     DesktopNotifications& notifications() { return notifications_; }
     DesktopRewardVideo& rewardVideo() { return video_; }
     DesktopPush& push() { return push_; }
     const std::string& dataDir() const { return dataDir_; }
 
 private:
-    void defineMethods();
-
     std::string dataDir_;
-    std::shared_ptr<engine::DesktopHost> host_;
     DesktopOpener opener_;
     DesktopAnalytics analytics_;
     DesktopNotifications notifications_;

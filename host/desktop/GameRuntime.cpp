@@ -26,9 +26,21 @@ uint64_t seedFromTime() {
            static_cast<uint64_t>(systemEpochSeconds());
 }
 
+DesktopHostOptions desktopHostOptions(const LaunchOptions& options) {
+    DesktopHostOptions hostOptions;
+    // Headless, a share or a link opens nothing on the machine; the dump's host calls show it.
+    if (options.headless) {
+        hostOptions.launch = [](const std::vector<std::string>& argv) {
+            engine::log("headless: not started: %s", argv.empty() ? "" : argv.front().c_str());
+            return true;
+        };
+    }
+    return hostOptions;
+}
+
 }  // namespace
 
-GameRuntime::GameRuntime(const LaunchOptions& options) {
+GameRuntime::GameRuntime(const LaunchOptions& options, HostInstaller installHost) {
     engine::Director* director = engine::Director::getInstance();
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths({MT_RESOURCES_DIR});
@@ -59,15 +71,7 @@ GameRuntime::GameRuntime(const LaunchOptions& options) {
     }
     director->setPreferenceStore(store_);
 
-    DesktopHostOptions hostOptions;
-    // Headless, a share or a link opens nothing on the machine; the dump's host calls show it.
-    if (options.headless) {
-        hostOptions.launch = [](const std::vector<std::string>& argv) {
-            engine::log("headless: not started: %s", argv.empty() ? "" : argv.front().c_str());
-            return true;
-        };
-    }
-    hostServices_ = installDesktopHost(std::move(hostOptions));
+    hostServices_ = installHost ? installHost() : installDesktopHost(desktopHostOptions(options));
     recorder_ = std::make_shared<HostCallRecorder>(hostServices_->sharedHost());
     // The launch hands the push service its secret; the QA dump lists the host calls.
     recorder_->redactArgument(bridge::Settings::getInstance().pushClassPath, "initialize",

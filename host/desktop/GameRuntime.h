@@ -1,9 +1,10 @@
-// The world the window and the QA driver share: resource paths, the data folder and the save store,
-// the random seed, the audio player, and the desktop host with its call record. Built once in main;
-// torn down in the reverse order so nothing outlives what it points at.
+// The world the window, the QA driver and the browser's page share: resource paths, the data folder
+// and the save store, the random seed, the audio player, and the edition's host services with their
+// call record. Built once in main; torn down in the reverse order so nothing outlives what it points at.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,8 +21,12 @@ class GameRuntime {
 public:
     static constexpr const char* kSaveFile = "save.sqlite";
 
+    // Builds and installs the edition's host services once the data folder is set.
+    using HostInstaller = std::function<std::unique_ptr<HostServices>()>;
+
     // Headless runs get the silent audio player and a fixed wall clock that virtual time advances.
-    explicit GameRuntime(const LaunchOptions& options);
+    // Without an installer the desktop's services are installed.
+    explicit GameRuntime(const LaunchOptions& options, HostInstaller installHost = {});
     ~GameRuntime();
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;
@@ -33,7 +38,9 @@ public:
     engine::PreferenceStore& store() const { return *store_; }
     // The file a broken save was moved to at start, if that happened.
     const std::optional<std::string>& movedAsideSave() const;
-    DesktopHostServices& hostServices() { return *hostServices_; }
+    HostServices& hostServices() { return *hostServices_; }
+    // The desktop's services, when they are the installed ones (the program, the tests).
+    DesktopHostServices& desktopHostServices() { return dynamic_cast<DesktopHostServices&>(*hostServices_); }
     const HostCallRecorder& hostCalls() const { return *recorder_; }
 
     // Where the demo keeps its own files (its armature), beside the tests' data.
@@ -42,6 +49,6 @@ public:
 private:
     uint64_t seed_ = 0;
     std::shared_ptr<engine::PreferenceStore> store_;
-    std::unique_ptr<DesktopHostServices> hostServices_;
+    std::unique_ptr<HostServices> hostServices_;
     std::shared_ptr<HostCallRecorder> recorder_;
 };

@@ -49,7 +49,7 @@ protected:
     }
 
     PreferenceStore& store() { return runtime_->store(); }
-    DesktopHostServices& hostServices() { return runtime_->hostServices(); }
+    DesktopHostServices& hostServices() { return runtime_->desktopHostServices(); }
 
     // The battle scene as a returning player sees it (the first conversation skipped).
     void runBattle() {

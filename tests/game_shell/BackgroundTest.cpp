@@ -14,7 +14,7 @@ namespace {
 constexpr int64_t kTomorrowNine = kNineOClock + 24 * 60 * 60;
 
 std::vector<DesktopNotifications::Entry> scheduled(GameRuntime& runtime) {
-    return runtime.hostServices().notifications().pending();
+    return runtime.desktopHostServices().notifications().pending();
 }
 
 TEST_F(ShellTest, LeavingSchedulesTheRemindersStillAhead) {
