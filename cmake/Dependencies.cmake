@@ -1,7 +1,12 @@
-# Every outside library, found once, as imported targets the areas link to. The phone's are built
-# from their sources instead.
+# Every outside library, found once, as imported targets the areas link to. The phone's and the
+# browser's are built from their sources instead.
 if(ANDROID)
   include(AndroidDependencies)
+  return()
+endif()
+if(EMSCRIPTEN)
+  # The libraries scripts/web-deps built under build-web/deps/prefix.
+  include(WebDependencies)
   return()
 endif()
 find_package(PkgConfig REQUIRED)

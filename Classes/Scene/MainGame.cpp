@@ -289,7 +289,7 @@ void MainGame::showDamageLabel(long double damage, float y) {
         resources::kMainFont,
         common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(damage), ""));
     label->setPosition(x, y);
-    label->setColor(engine::Color3B(255, 0, 0));
+    label->setColor(engine::Color3B{255, 0, 0});
     label->setOpacity(0);
     label->setScale(size / 40.0f);
     damageLayer->addChild(label);
@@ -319,7 +319,7 @@ void MainGame::showDamageSpLabel(long double damage, float y, float x, float sca
         resources::kMainFont,
         common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(damage), ""));
     label->setPosition(x, y);
-    label->setColor(engine::Color3B(255, 0, 0));
+    label->setColor(engine::Color3B{255, 0, 0});
     label->setOpacity(0);
     label->setScale(scale * 32.0f / 40.0f);
     damageLayer->addChild(label);

@@ -211,7 +211,7 @@ void Skill::showRecovery(int64_t elapsed) {
     timeLabel->setVisible(true);
     gaugeFrame->setVisible(true);
     gauge->setPercentage(static_cast<float>(static_cast<double>(elapsed) / recoveryTime * 100.0));
-    if (button) button->setColor(engine::Color3B(166, 166, 166));
+    if (button) button->setColor(engine::Color3B{166, 166, 166});
 }
 
 void Skill::fullRecovery() {

@@ -116,6 +116,10 @@ public:
     // changed, when source is not a sound store.
     bool restoreFrom(const std::string& source, std::string& keptAside, std::string& error);
 
+    // Commits that reached the file so far. An edition that keeps the file in other storage too (the
+    // browser's) copies it again whenever this moves.
+    uint64_t commitCount() const;
+
     const std::string& path() const { return path_; }
     bool isPersistent() const { return persistent_; }
     bool isReadOnlyCopy() const { return readOnlyCopy_; }

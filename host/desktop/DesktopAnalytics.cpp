@@ -40,6 +40,10 @@ void DesktopAnalytics::trackEvent(const std::string& category, const std::string
 }
 
 void DesktopAnalytics::append(const std::string& line) {
+    if (sink_) {
+        sink_(line);
+        return;
+    }
     int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         engine::log("analytics: cannot open %s: %s", path_.c_str(), std::strerror(errno));

@@ -1,0 +1,26 @@
+// The save folder of the browser edition: the page mounts it on IndexedDB and loads it before the
+// game starts (shell.html); the game's files live there as on a disk, and every change is copied
+// back to the browser's storage after the frame that made it and when the page is hidden.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+class PreferenceStore;
+}
+
+class WebStorage {
+public:
+    static constexpr const char* kSaveDir = "/save/";
+
+    explicit WebStorage(engine::PreferenceStore& store) : store_(store) {}
+
+    // After each frame: copies the folder out when the store committed since the last copy.
+    void afterFrame();
+    // Now, whatever changed (the page is being hidden or closed).
+    void flushNow();
+
+private:
+    engine::PreferenceStore& store_;
+    uint64_t copiedCommits_ = 0;
+};

@@ -1,0 +1,46 @@
+// miketroopers.html: the game in a browser page. The page has mounted the save folder on the
+// browser's storage and loaded it before main runs (shell.html); the world lives as long as the page.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "DesktopGameApplication.h"
+#include "GameRuntime.h"
+#include "LaunchOptions.h"
+#include "WebApp.h"
+#include "WebHostServices.h"
+#include "WebProbe.h"
+#include "WebStorage.h"
+
+// clang-format off
+// The address's "seed" parameter ("miketroopers.html?seed=7" repeats a run, as --seed does), or "".
+EM_JS(char*, mt_seed_parameter, (), {
+    return stringToNewUTF8(new URLSearchParams(location.search).get("seed") || "");
+});
+// clang-format on
+
+namespace {
+
+LaunchOptions pageOptions() {
+    LaunchOptions options;
+    options.dataDir = WebStorage::kSaveDir;
+    char* seed = mt_seed_parameter();
+    std::string text = seed;
+    std::free(seed);
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (!text.empty() && *end == '\0') options.seed = value;
+    return options;
+}
+
+}  // namespace
+
+int main() {
+    static const LaunchOptions options = pageOptions();
+    static GameRuntime runtime(options, [] { return installWebHost(WebStorage::kSaveDir); });
+    static DesktopGameApplication app(false);
+    static WebApp page(runtime, app);
+    WebProbe::install(runtime);
+    return page.run() ? 0 : 1;
+}
