@@ -133,7 +133,8 @@ public:
         int id = nextId_++;
         const HttpRequest& request = transfer.request;
         mt_fetch_start(id, transfer.url.c_str(), headersAsJson(request).c_str(), request.userName.c_str(),
-                       request.password.c_str(), static_cast<int>(std::max<long long>(1, request.timeout.count())),
+                       request.password.c_str(),
+                       static_cast<int>(std::max<long long>(1, request.timeout.count())),
                        static_cast<int>(std::min<std::size_t>(request.maxResponseBytes, 0x7fffffff)));
         // The page holds the credentials only as long as the request; so do we.
         std::fill(transfer.request.password.begin(), transfer.request.password.end(), '\0');
@@ -200,8 +201,8 @@ std::string HttpUrl::escape(const std::string& text) {
     std::string out;
     out.reserve(text.size() * 3);
     for (unsigned char c : text) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '_' || c == '.' || c == '~';
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '_' || c == '.' || c == '~';
         if (unreserved) {
             out += static_cast<char>(c);
         } else {

@@ -11,9 +11,9 @@
 #include "DesignResolution.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/gfx/SdlRenderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EventDispatcher.h"
 
 // clang-format off
 // Keeps the last frames' work in milliseconds for the page's own timing; the loading bar goes.

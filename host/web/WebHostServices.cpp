@@ -32,7 +32,7 @@ WebHostServices::WebHostServices(const std::string& dataDir)
     : opener_(openInPage),
       analytics_([](const std::string& line) { mt_console_line(line.c_str()); }),
       share_(opener_),
-      video_([this] { finishVideo(); }),
+      video_([this](bool rewarded) { finishVideo(rewarded); }),
       identity_(dataDir + DesktopHostServices::kUniqueIdFile),
       push_(dataDir + DesktopHostServices::kPushFile) {
     defineMethods();
