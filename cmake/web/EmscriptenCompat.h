@@ -1,9 +1,11 @@
 // What the browser's toolchain (Debian's emscripten 3.1.6, its libc++ 14 and musl) lacks of what the
 // engine uses elsewhere: floating-point to_chars/from_chars and renameat2. Included before every
-// source of the web build; the desktop build never sees it.
+// source of the web build; the desktop build sees only its helpers (its tests compare them with the
+// standard library's own).
 #pragma once
 
 #ifdef __cplusplus
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -12,9 +14,11 @@
 #include <cstring>
 #include <string>
 
-namespace std {
-
 namespace mt_compat {
+
+using std::errc;
+using std::from_chars_result;
+using std::to_chars_result;
 
 // The shortest text that reads back as value, fixed or scientific, whichever is shorter (fixed on a
 // tie), as the standard's shortest to_chars writes it.
@@ -64,6 +68,11 @@ from_chars_result parse(const char* first, const char* last, T& value) {
     if (first == last || *first == '+' || *first == ' ' || (*first >= '\t' && *first <= '\r'))
         return {first, errc::invalid_argument};
     std::string copy(first, last);
+    // The standard's general format has no hexadecimal form: "0x1p3" reads as its "0".
+    size_t digits = copy[0] == '-' ? 1 : 0;
+    if (copy.size() > digits + 1 && copy[digits] == '0' &&
+        (copy[digits + 1] == 'x' || copy[digits + 1] == 'X'))
+        copy.resize(digits + 1);
     char* end = nullptr;
     errno = 0;
     double parsed = std::strtod(copy.c_str(), &end);
@@ -77,6 +86,9 @@ from_chars_result parse(const char* first, const char* last, T& value) {
 }
 
 }  // namespace mt_compat
+
+#ifdef __EMSCRIPTEN__
+namespace std {
 
 inline to_chars_result to_chars(char* first, char* last, double value) {
     return mt_compat::shortest(first, last, value, 17);
@@ -92,6 +104,7 @@ inline from_chars_result from_chars(const char* first, const char* last, float& 
 }
 
 }  // namespace std
+#endif
 #endif
 
 #include <errno.h>

@@ -217,6 +217,34 @@ TEST(PreferenceStore, FailedWriteDropsTheWholeScope) {
     EXPECT_EQ(storetest::integrityCheck(path), "ok");
 }
 
+// The browser edition copies the save out whenever this count moves: it must move when, and only
+// when, a write has been committed to the file.
+TEST(PreferenceStore, CommitCountMovesOncePerCommitThatReachedTheFile) {
+    ScratchDir dir;
+    auto store = PreferenceStore::open(dir.file("save.db"));
+    const uint64_t opened = store->commitCount();
+    store->setInt("coin", 1);
+    EXPECT_EQ(store->commitCount(), opened + 1) << "a write outside a transaction is its own commit";
+    store->remove("coin");
+    EXPECT_EQ(store->commitCount(), opened + 2) << "a removal is a commit too";
+    {
+        PreferenceStore::Transaction outer(*store);
+        store->setInt("coin", 10);
+        {
+            PreferenceStore::Transaction inner(*store);
+            store->setInt("total_kill_count", 1);
+        }
+        store->setString("chara_1_power", "12.500000");
+        EXPECT_EQ(store->commitCount(), opened + 2) << "nothing is committed before the outermost scope ends";
+    }
+    EXPECT_EQ(store->commitCount(), opened + 3) << "a whole action is one commit";
+    EXPECT_EQ(store->getInt("coin"), 10);
+    store->getInt("stage");
+    store->entries();
+    store->flush();
+    EXPECT_EQ(store->commitCount(), opened + 3) << "reads and flushes commit nothing";
+}
+
 TEST(PreferenceStore, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
     struct Case {
         const char* name;
