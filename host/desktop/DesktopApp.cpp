@@ -54,6 +54,7 @@ bool DesktopApp::open() {
     renderer_ = engine::SdlRenderer::createForWindow(window_, true);
     if (!renderer_) return false;
     engine::Director::getInstance()->setRenderer(renderer_);
+    touchInput_.attach(window_, renderer_.get());
     engine::log("Window %dx%d, renderer %s", width, height, renderer_->getBackendName().c_str());
     return true;
 }
@@ -90,7 +91,6 @@ int DesktopApp::run() {
 }
 
 void DesktopApp::handle(const SDL_Event& event) {
-    engine::EventDispatcher& touches = engine::Director::getInstance()->getEventDispatcher();
     switch (event.type) {
         case SDL_QUIT:
             engine::Director::getInstance()->end();
@@ -104,41 +104,8 @@ void DesktopApp::handle(const SDL_Event& event) {
         case SDL_APP_WILLENTERFOREGROUND:
             enterForeground();
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-                mouseDown_ = true;
-                touches.dispatchTouchBegan(0, toDesign(event.button.x, event.button.y));
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID) {
-                touches.dispatchTouchMoved(0, toDesign(event.motion.x, event.motion.y));
-            }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-                mouseDown_ = false;
-                touches.dispatchTouchEnded(0, toDesign(event.button.x, event.button.y));
-            }
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(window_, &w, &h);
-            engine::Vec2 at = toDesign(event.tfinger.x * w, event.tfinger.y * h);
-            int id = touchIdForFinger(event.tfinger.fingerId);
-            if (event.type == SDL_FINGERDOWN) {
-                touches.dispatchTouchBegan(id, at);
-            } else if (event.type == SDL_FINGERMOTION) {
-                touches.dispatchTouchMoved(id, at);
-            } else {
-                touches.dispatchTouchEnded(id, at);
-                fingers_.erase(event.tfinger.fingerId);
-            }
-            break;
-        }
         default:
+            touchInput_.handle(event);
             break;
     }
 }
@@ -176,8 +143,7 @@ void DesktopApp::refreshFrameSize() {
 void DesktopApp::enterBackground() {
     if (background_) return;
     background_ = true;
-    mouseDown_ = false;
-    fingers_.clear();
+    touchInput_.forgetAll();
     engine::Director::getInstance()->getEventDispatcher().cancelAllTouches();
     app_.applicationDidEnterBackground();
     // The host stops the sound, as the phone's activity does; the game only stops its frames.
@@ -189,24 +155,6 @@ void DesktopApp::enterForeground() {
     background_ = false;
     engine::Director::getInstance()->getAudioPlayer().resumeAll();
     app_.applicationWillEnterForeground();
-}
-
-engine::Vec2 DesktopApp::toDesign(float windowX, float windowY) const {
-    // High-DPI windows have more pixels than points.
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    engine::Size out = renderer_->getOutputSize();
-    float sx = w > 0 ? out.width / w : 1, sy = h > 0 ? out.height / h : 1;
-    return engine::Director::getInstance()->convertToGL(engine::Vec2(windowX * sx, windowY * sy));
-}
-
-int DesktopApp::touchIdForFinger(int64_t fingerId) {
-    if (auto it = fingers_.find(fingerId); it != fingers_.end()) return it->second;
-    int id = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; }))
-        ++id;
-    fingers_[fingerId] = id;
-    return id;
 }
 
 void DesktopApp::writeExitFiles() {

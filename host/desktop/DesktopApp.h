@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 #include "AppDelegate.h"
 #include "GameRuntime.h"
 #include "LaunchOptions.h"
+#include "SdlTouchInput.h"
 #include "engine/base/Geometry.h"
 
 struct SDL_Window;
@@ -40,9 +40,6 @@ private:
     void refreshFrameSize();
     void enterBackground();
     void enterForeground();
-    // Window points (SDL's mouse coordinates) to design points.
-    engine::Vec2 toDesign(float windowX, float windowY) const;
-    int touchIdForFinger(int64_t fingerId);
     void writeExitFiles();
 
     const LaunchOptions& options_;
@@ -53,7 +50,5 @@ private:
     bool videoStarted_ = false;
     bool background_ = false;
     bool minimised_ = false;
-    bool mouseDown_ = false;
-    // SDL's finger ids to touch ids from 1 up (touch 0 is the mouse); freed when the finger lifts.
-    std::map<int64_t, int> fingers_;
+    SdlTouchInput touchInput_;
 };

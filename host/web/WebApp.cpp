@@ -70,6 +70,7 @@ bool WebApp::open() {
     renderer_ = engine::SdlRenderer::createForWindow(window_, true);
     if (!renderer_) return false;
     engine::Director::getInstance()->setRenderer(renderer_);
+    touchInput_.attach(window_, renderer_.get());
     engine::log("Canvas %dx%d, renderer %s", width, height, renderer_->getBackendName().c_str());
     return true;
 }
@@ -109,8 +110,7 @@ void WebApp::setHidden(bool hidden) {
     engine::Director* director = engine::Director::getInstance();
     if (hidden) {
         background_ = true;
-        mouseDown_ = false;
-        fingers_.clear();
+        touchInput_.forgetAll();
         director->getEventDispatcher().cancelAllTouches();
         app_.applicationDidEnterBackground();
         director->getAudioPlayer().pauseAll();
@@ -129,69 +129,17 @@ void WebApp::leavePage() {
 }
 
 void WebApp::handle(const SDL_Event& event) {
-    engine::EventDispatcher& touches = engine::Director::getInstance()->getEventDispatcher();
     if (background_) return;
     switch (event.type) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshFrameSize();
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-                mouseDown_ = true;
-                touches.dispatchTouchBegan(0, toDesign(event.button.x, event.button.y));
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID) {
-                touches.dispatchTouchMoved(0, toDesign(event.motion.x, event.motion.y));
-            }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-                mouseDown_ = false;
-                touches.dispatchTouchEnded(0, toDesign(event.button.x, event.button.y));
-            }
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(window_, &w, &h);
-            engine::Vec2 at = toDesign(event.tfinger.x * w, event.tfinger.y * h);
-            int id = touchIdForFinger(event.tfinger.fingerId);
-            if (event.type == SDL_FINGERDOWN) {
-                touches.dispatchTouchBegan(id, at);
-            } else if (event.type == SDL_FINGERMOTION) {
-                touches.dispatchTouchMoved(id, at);
-            } else {
-                touches.dispatchTouchEnded(id, at);
-                fingers_.erase(event.tfinger.fingerId);
-            }
-            break;
-        }
         default:
+            touchInput_.handle(event);
             break;
     }
 }
 
 void WebApp::refreshFrameSize() {
     DesignResolution::apply(*engine::Director::getInstance(), renderer_->getOutputSize());
-}
-
-engine::Vec2 WebApp::toDesign(float windowX, float windowY) const {
-    // A high-density screen has more canvas pixels than CSS pixels.
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    engine::Size out = renderer_->getOutputSize();
-    float sx = w > 0 ? out.width / w : 1, sy = h > 0 ? out.height / h : 1;
-    return engine::Director::getInstance()->convertToGL(engine::Vec2(windowX * sx, windowY * sy));
-}
-
-int WebApp::touchIdForFinger(int64_t fingerId) {
-    if (auto it = fingers_.find(fingerId); it != fingers_.end()) return it->second;
-    int id = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; }))
-        ++id;
-    fingers_[fingerId] = id;
-    return id;
 }

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 #include "AppDelegate.h"
 #include "GameRuntime.h"
+#include "SdlTouchInput.h"
 #include "WebStorage.h"
 #include "engine/base/Geometry.h"
 
@@ -43,8 +43,6 @@ private:
     void frame();
     void handle(const SDL_Event& event);
     void refreshFrameSize();
-    engine::Vec2 toDesign(float windowX, float windowY) const;
-    int touchIdForFinger(int64_t fingerId);
 
     GameRuntime& runtime_;
     AppDelegate& app_;
@@ -52,8 +50,6 @@ private:
     SDL_Window* window_ = nullptr;
     std::shared_ptr<engine::SdlRenderer> renderer_;
     bool background_ = false;
-    bool mouseDown_ = false;
     double lastFrameMs_ = 0;
-    // SDL's finger ids to touch ids from 1 up (touch 0 is the mouse); freed when the finger lifts.
-    std::map<int64_t, int> fingers_;
+    SdlTouchInput touchInput_;
 };
