@@ -226,7 +226,6 @@ struct PreferenceStore::Impl {
     sqlite3_stmt* rollback = nullptr;
     std::string name;
     int depth = 0;
-    uint64_t commits = 0;
     // A write in the open transaction failed: the rest of the scope is dropped and rolled back.
     bool scopeFailed = false;
     mutable std::set<std::string> reported;
@@ -408,8 +407,6 @@ struct PreferenceStore::Impl {
         if (rc != SQLITE_DONE) {
             report(operation, key, rc);
             if (depth > 0) scopeFailed = true;
-        } else if (depth == 0) {
-            ++commits;
         }
         sqlite3_reset(statement);
     }
@@ -457,7 +454,6 @@ struct PreferenceStore::Impl {
             ++depth;  // a failed commit counts as a failure of the scope
             step(commit, "committing a transaction for", "");
             --depth;
-            if (!scopeFailed) ++commits;
         }
         const bool committed = !scopeFailed;
         if (scopeFailed && !sqlite3_get_autocommit(db)) step(rollback, "rolling back a transaction for", "");
@@ -687,10 +683,6 @@ void PreferenceStore::remove(const std::string& key) {
 }
 
 void PreferenceStore::flush() {}
-
-uint64_t PreferenceStore::commitCount() const {
-    return impl_->commits;
-}
 
 void PreferenceStore::checkpoint() {
     if (!impl_->db || impl_->depth > 0) return;

@@ -86,7 +86,8 @@ public:
         bool operator==(const Row&) const = default;
     };
     // Commits made since the store was opened: one per write outside a transaction, one per
-    // outermost transaction (tests count a player action's).
+    // outermost transaction (tests count a player action's; the browser edition copies the save
+    // to its storage whenever this moves).
     uint64_t commitCount() const;
 
     // Every row, sorted by key (export, the read-only copy).
@@ -115,10 +116,6 @@ public:
     // ("<path>.before-restore-<stamp>", named in keptAside). False with error set, and nothing
     // changed, when source is not a sound store.
     bool restoreFrom(const std::string& source, std::string& keptAside, std::string& error);
-
-    // Commits that reached the file so far. An edition that keeps the file in other storage too (the
-    // browser's) copies it again whenever this moves.
-    uint64_t commitCount() const;
 
     const std::string& path() const { return path_; }
     bool isPersistent() const { return persistent_; }
