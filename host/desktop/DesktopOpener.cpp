@@ -2,6 +2,7 @@
 #include "DesktopOpener.h"
 
 #include "engine/base/Log.h"
+#include "engine/net/HttpTransport.h"
 
 bool DesktopOpener::open(const std::string& url) {
     if (!isWebAddress(url)) {
@@ -27,19 +28,5 @@ bool DesktopOpener::isWebAddress(const std::string& url) {
 }
 
 std::string DesktopOpener::encodeQueryValue(const std::string& text) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                          c == '-' || c == '_' || c == '.' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
-    return out;
+    return engine::HttpUrl::escape(text);
 }
