@@ -75,8 +75,11 @@ void GameApplication::applicationDidEnterBackground() {
 
 void GameApplication::backUpTheSave() {
     engine::Director* director = engine::Director::getInstance();
-    if (engine::PreferenceStore* store = director->getPreferenceStore())
-        store->backUpDaily(director->getWallClock().now());
+    engine::PreferenceStore* store = director->getPreferenceStore();
+    // A save started anew over one that could not be read is not backed up this session: its copy
+    // would stand before the backups that still hold the player's progress, and rotate one out.
+    if (!store || store->movedAsidePath()) return;
+    store->backUpDaily(director->getWallClock().now());
 }
 
 void GameApplication::applicationWillEnterForeground() {

@@ -1,6 +1,8 @@
 // The message dialog and the tutorial steps that the close of each tutorial message starts.
 #include "Dialog/CommonDialog.h"
 
+#include <utility>
+
 #include "Layer/UnderMenu.h"
 #include "common/Battle.h"
 #include "common/CommFunc.h"
@@ -65,7 +67,10 @@ void CommonDialog::onClose(Ref*) {
 }
 
 void CommonDialog::onExit() {
-    if (canRunLeavingSteps()) runTutorialStep();
+    if (canRunLeavingSteps()) {
+        runTutorialStep();
+        if (afterClose) std::exchange(afterClose, nullptr)();
+    }
     ModalLayer::onExit();
 }
 

@@ -2,6 +2,7 @@
 // chain of these; what comes next is chosen by the message key when the dialog leaves.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Dialog/SceneFileDialog.h"
@@ -29,6 +30,8 @@ public:
 
     std::string textKey;
     std::string textArgument;
+    // Runs once the player has closed the message (a step that waits for it, before the battle).
+    std::function<void()> afterClose;
 
 protected:
     std::vector<common::SceneMember> sceneMembers() override;

@@ -1,5 +1,5 @@
 // The modal layer: backdrop, touch swallowing at the modal priority, the pop-in that sets ready,
-// and the battle's overlay as the one place dialogs open.
+// and opening on the battle's overlay (before the battle, on the scene's own layer).
 #include "Dialog/ModalLayer.h"
 
 #include "common/Battle.h"
@@ -104,6 +104,14 @@ void ModalLayer::show(Battle& on) {
     }
     battle = &on;
     overlay->addChild(RefPtr<Node>(this));
+}
+
+void ModalLayer::showOn(Node& parent) {
+    if (getParent()) {
+        log("ModalLayer::showOn: the dialog is already open");
+        return;
+    }
+    parent.addChild(RefPtr<Node>(this));
 }
 
 void ModalLayer::hide() {

@@ -37,6 +37,9 @@ public:
     // Opens the dialog on the battle's overlay; without one (or while the battle is being torn
     // down) it logs and does nothing.
     virtual void show(Battle& battle);
+    // Opens the dialog on a scene before the battle (the launch's word on the save); it has no
+    // battle to pause or to follow up on.
+    void showOn(engine::Node& parent);
     virtual void hide();
 
     // The base claims nothing; every dialog claims every touch that begins on it.

@@ -3,6 +3,7 @@
 
 #include "Scene/BattleScene.h"
 #include "Scene/Opening.h"
+#include "Scene/SaveNotice.h"
 #include "common/DataManager.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/SpriteFrameCache.h"
@@ -40,6 +41,11 @@ void Loading::completedAnimationSequenceNamed(const std::string& name) {
 }
 
 void Loading::changeScene() {
+    // Before the opening is chosen: a restored backup decides it.
+    if (!saveNoticeShown) {
+        saveNoticeShown = true;
+        if (SaveNotice::show(*this, [this] { changeScene(); })) return;
+    }
     engine::Director* director = engine::Director::getInstance();
     if (common::DataManager::getInstance()->getTotalTapCount() > 0)
         director->replaceScene(createBattleScene());

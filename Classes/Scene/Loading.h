@@ -1,5 +1,6 @@
-// The loading scene: the scene file's running cat, then the opening story on the very first launch
-// (no tap ever made) or the battle.
+// The loading scene: the scene file's running cat, what the player must know of the save (and the
+// backup they may come back from), then the opening story on the very first launch (no tap ever
+// made) or the battle.
 #pragma once
 
 #include <string>
@@ -26,4 +27,6 @@ public:
 
 private:
     void changeScene();
+
+    bool saveNoticeShown = false;
 };

@@ -51,6 +51,9 @@ const DialogText kDialogTexts[] = {
     {"tutorial_9", Placeholder::None},      {"dia_shortage", Placeholder::None},
     {"coin_get", Placeholder::Text},        {"unity_ads_receive_callback", Placeholder::None},
     {"dia_use_evol", Placeholder::Integer}, {"dia_use_level_up", Placeholder::Integer},
+    // What the launch says of a save it could not read or cannot write.
+    {"save_read_only", Placeholder::None},  {"save_broken", Placeholder::None},
+    {"save_backup_offer", Placeholder::Text}, {"save_restore_failed", Placeholder::None},
 };
 
 void checkParts(DataChecker& c, const Value& row, const std::string& path) {

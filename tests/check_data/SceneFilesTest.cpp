@@ -85,7 +85,7 @@ TEST(SceneFileSet, EveryNamedSceneFileIsThere) {
     for (const char* name : {"MainGame", "TopMenu", "UnderMenu", "CommonDialog", "HowToDialog", "BossSuccessDialog",
                              "BossFailureDialog", "DiaUseEvolAskDialog", "DiaUseLevelUpAskDialog", "ShopUseDialog",
                              "QuestDialog", "CharacterDetailDialog", "ShareDialog", "ReviewDialog", "VideoDialog",
-                             "TextBox", "SkillLayer", "SpAttackLayer", "Opening", "Ending", "Loading"}) {
+                             "RestoreBackupDialog", "TextBox", "SkillLayer", "SpAttackLayer", "Opening", "Ending", "Loading"}) {
         EXPECT_NE(std::find(files.begin(), files.end(), std::string(name) + ".ccbi"), files.end()) << name;
     }
 }

@@ -59,9 +59,11 @@ ValueMap dialogTexts() {
     ValueMap texts;
     for (const char* key :
          {"tutorial_1", "tutorial_2", "tutorial_3", "tutorial_4", "tutorial_5", "tutorial_6", "tutorial_7",
-          "tutorial_8", "tutorial_9", "dia_shortage", "unity_ads_receive_callback"})
+          "tutorial_8", "tutorial_9", "dia_shortage", "unity_ads_receive_callback", "save_read_only",
+          "save_broken", "save_restore_failed"})
         texts[key] = Value("つぎへ");
     texts["coin_get"] = Value("%sコインゲット！");
+    texts["save_backup_offer"] = Value("%sのバックアップにもどしますか？");
     texts["dia_use_evol"] = Value("ダイヤを%d個使って進化しますか？");
     texts["dia_use_level_up"] = Value("ダイヤを%d個使って強化しますか？");
     return texts;

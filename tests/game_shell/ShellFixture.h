@@ -50,6 +50,15 @@ protected:
         releaseEngine();
     }
 
+    // The program started again on the same data folder, after the last one has closed its save.
+    void restart(int64_t clock = kNineOClock) {
+        runtime.reset();
+        GameApplication::resetProcessState();
+        runtime = std::make_unique<GameRuntime>(options_);
+        director()->getWallClock().setFixed(clock);
+        silence();
+    }
+
     // The host's launch: the view's size in pixels, then the application's hook.
     void launch(Size framePixels = Size(640, 1136)) {
         director()->setFrameSize(framePixels);

@@ -1,6 +1,7 @@
 // Offscreen pictures of the shell's scenes, for looking at: the splash, the loading cat mid-run, the
-// opening mid-way and the ending's text and prompt. They go to MT_SCREENSHOT_DIR when it is set
+// opening mid-way, the ending's text and prompt, and the launch's word on a save it could not read. They go to MT_SCREENSHOT_DIR when it is set
 // (docs/screenshots/ keeps the ones we looked at), else beside the build.
+#include "Dialog/ModalLayer.h"
 #include "Scene/Ending.h"
 #include "ShellFixture.h"
 #include "tests/support/Screenshots.h"
@@ -32,6 +33,17 @@ TEST_F(ShellScreenshotTest, Ending) {
     advance(23.0f);
     ASSERT_TRUE(runningLayer<Ending>(Ending::kTag)->touchReady);
     shoot("shell_ending_prompt.png");
+}
+
+TEST_F(ShellScreenshotTest, BackupOfferedForAnUnreadableSave) {
+    data().addTotalTapCount();
+    launch();  // the day's backup
+    runtime.reset();
+    std::ofstream(folder_ / GameRuntime::kSaveFile, std::ios::trunc) << std::string(4096, 'x');
+    restart(kNineOClock + 24 * 60 * 60);
+    launch();
+    advance(2.0f + 2.6f + 0.1f + ModalLayer::kOpenTime);
+    shoot("shell_backup_offer.png");
 }
 
 }  // namespace

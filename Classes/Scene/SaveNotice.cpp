@@ -1,0 +1,73 @@
+// Never silently: a save the launch could not use is always put to the player, and a backup is
+// restored only when they choose it.
+#include "Scene/SaveNotice.h"
+
+#include <optional>
+#include <utility>
+
+#include "Dialog/CommonDialog.h"
+#include "Dialog/RestoreBackupDialog.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/store/PreferenceStore.h"
+
+using engine::PreferenceStore;
+
+namespace SaveNotice {
+
+namespace {
+
+bool showMessage(engine::Node& parent, const std::string& key, std::function<void()> done) {
+    engine::RefPtr<CommonDialog> dialog = CommonDialogCreator::createLayer(key);
+    if (!dialog) return false;
+    dialog->afterClose = std::move(done);
+    dialog->showOn(parent);
+    return true;
+}
+
+void answer(engine::Node& parent, const std::string& backup, bool restore, const std::function<void()>& done) {
+    PreferenceStore* store = engine::Director::getInstance()->getPreferenceStore();
+    if (!restore || !store) {
+        engine::log("The player starts a new save; the backup %s stays beside it", backup.c_str());
+        done();
+        return;
+    }
+    std::string keptAside, error;
+    if (store->restoreFrom(backup, keptAside, error)) {
+        engine::log("The save is restored from %s; the save it replaced is kept as %s", backup.c_str(),
+                    keptAside.c_str());
+        done();
+        return;
+    }
+    engine::log("The backup %s could not be restored: %s", backup.c_str(), error.c_str());
+    if (!showMessage(parent, "save_restore_failed", done)) done();
+}
+
+}  // namespace
+
+bool show(engine::Node& parent, std::function<void()> done) {
+    PreferenceStore* store = engine::Director::getInstance()->getPreferenceStore();
+    if (!store) return false;
+    if (store->isReadOnlyCopy()) return showMessage(parent, "save_read_only", std::move(done));
+    if (!store->movedAsidePath()) return false;
+
+    std::optional<std::string> backup = PreferenceStore::newestUsableBackup(store->path());
+    if (!backup) return showMessage(parent, "save_broken", std::move(done));
+    engine::RefPtr<RestoreBackupDialog> dialog = RestoreBackupDialog::createLayer(
+        dayOf(*backup), [&parent, path = *backup, done = std::move(done)](bool restore) {
+            answer(parent, path, restore, done);
+        });
+    if (!dialog) return false;
+    dialog->showOn(parent);
+    return true;
+}
+
+std::string dayOf(const std::string& backupPath) {
+    // The name ends in YYYY-MM-DD; the player reads it with slashes.
+    if (backupPath.size() < 10) return backupPath;
+    std::string day = backupPath.substr(backupPath.size() - 10);
+    day[4] = day[7] = '/';
+    return day;
+}
+
+}  // namespace SaveNotice

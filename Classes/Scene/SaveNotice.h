@@ -1,0 +1,23 @@
+// What the player is told of the save before play starts: that this session's progress will not be
+// kept (the save cannot be written), or that the save could not be read, with the newest backup that
+// opens offered in its place. A sound save says nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+namespace SaveNotice {
+
+// Shows the notice the director's save calls for on parent and returns true; done runs once the
+// player has closed it (after restoring the backup they chose). False, with nothing shown, when
+// there is nothing to tell.
+bool show(engine::Node& parent, std::function<void()> done);
+
+// The day of a daily backup as the player reads it: "2015/03/06" for "save.sqlite.backup-2015-03-06".
+std::string dayOf(const std::string& backupPath);
+
+}  // namespace SaveNotice
