@@ -171,7 +171,9 @@ int64_t committedFramesIn(const std::string& walPath, const std::string& databas
     const bool headerIntact = (magic & ~1u) == 0x377f0682u && s1 == bigEndian32(walHeader + 24) &&
                               s2 == bigEndian32(walHeader + 28);
     uint32_t salt1 = bigEndian32(walHeader + 16), salt2 = bigEndian32(walHeader + 20);
-    uint32_t previous1 = bigEndian32(walHeader + 24), previous2 = bigEndian32(walHeader + 28);
+    // The first frame's checksum goes on from the header's: from what it should be when the stored
+    // one is damaged, so a log of a single commit behind a damaged header still counts it.
+    uint32_t previous1 = s1, previous2 = s2;
 
     std::vector<unsigned char> frame(24 + pageSize);
     int64_t committed = 0;

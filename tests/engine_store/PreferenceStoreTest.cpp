@@ -509,6 +509,7 @@ TEST(PreferenceStore, SaveThatCannotBeWrittenIsPlayedFromACopyInMemory) {
 TEST(PreferenceStore, CrashedLogIsRecoveredAndKeptWhenDamaged) {
     struct Case {
         const char* name;
+        int loggedStage;  // the crashed session's last stage; 3 is checkpointed
         std::function<void(const std::string& wal)> damage;
         int stageAfter;
         bool keptCopy;
@@ -524,16 +525,28 @@ TEST(PreferenceStore, CrashedLogIsRecoveredAndKeptWhenDamaged) {
         };
     };
     const Case cases[] = {
-        {"an intact log", [](const std::string&) {}, 40, false},
-        {"a damaged log header", flip(24), 3, true},
+        {"an intact log", 40, [](const std::string&) {}, 40, false},
+        {"a damaged log header", 40, flip(24), 3, true},
+        // One step, then the crash: its one frame goes on from the damaged header's checksum.
+        {"a damaged log header over one commit", 4,
+         [&](const std::string& wal) {
+             std::ifstream header(wal, std::ios::binary);
+             unsigned char pageSize[4] = {};
+             header.seekg(8);
+             header.read(reinterpret_cast<char*>(pageSize), 4);
+             header.close();
+             std::filesystem::resize_file(wal, 32 + 24 + ((pageSize[2] << 8) | pageSize[3]));
+             flip(24)(wal);
+         },
+         3, true},
         // The first frame's page: recovery stops there, before every commit.
-        {"a damaged first frame", flip(32 + 24 + 100), 3, true},
+        {"a damaged first frame", 40, flip(32 + 24 + 100), 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         const std::string path = dir.file("save.db");
-        crashWithWritesInTheLog(path, 3, 40);
+        crashWithWritesInTheLog(path, 3, c.loggedStage);
         c.damage(path + "-wal");
         const std::string save = readBytes(path), wal = readBytes(path + "-wal");
 
