@@ -15,7 +15,8 @@ RefPtr<RestoreBackupDialog> RestoreBackupDialog::create() {
 
 RefPtr<RestoreBackupDialog> RestoreBackupDialog::createLayer(const std::string& backupDay,
                                                              std::function<void(bool)> onAnswer) {
-    RefPtr<RestoreBackupDialog> dialog = common::readSceneFile<RestoreBackupDialog>("RestoreBackupDialog", kSceneFile);
+    RefPtr<RestoreBackupDialog> dialog =
+        common::readSceneFile<RestoreBackupDialog>("RestoreBackupDialog", kSceneFile);
     if (!dialog) return nullptr;
     dialog->backupDay = backupDay;
     dialog->onAnswer = std::move(onAnswer);

@@ -25,7 +25,8 @@ bool showMessage(engine::Node& parent, const std::string& key, std::function<voi
     return true;
 }
 
-void answer(engine::Node& parent, const std::string& backup, bool restore, const std::function<void()>& done) {
+void answer(engine::Node& parent, const std::string& backup, bool restore,
+            const std::function<void()>& done) {
     PreferenceStore* store = engine::Director::getInstance()->getPreferenceStore();
     if (!restore || !store) {
         engine::log("The player starts a new save; the backup %s stays beside it", backup.c_str());
@@ -49,6 +50,8 @@ bool show(engine::Node& parent, std::function<void()> done) {
     PreferenceStore* store = engine::Director::getInstance()->getPreferenceStore();
     if (!store) return false;
     if (store->isReadOnlyCopy()) return showMessage(parent, "save_read_only", std::move(done));
+    // Recovery after a crash dropped writes: the player finds the game a little behind.
+    if (store->damagedLogCopy()) return showMessage(parent, "save_log_damaged", std::move(done));
     if (!store->movedAsidePath()) return false;
 
     std::optional<std::string> backup = PreferenceStore::newestUsableBackup(store->path());

@@ -1,6 +1,7 @@
 // What the player is told of the save before play starts: that this session's progress will not be
-// kept (the save cannot be written), or that the save could not be read, with the newest backup that
-// opens offered in its place. A sound save says nothing.
+// kept (the save cannot be written), that the last moments before a crash were lost (its log was
+// damaged), or that the save could not be read, with the newest backup that opens offered in its
+// place. A sound save says nothing.
 #pragma once
 
 #include <functional>

@@ -54,6 +54,7 @@ const DialogText kDialogTexts[] = {
     // What the launch says of a save it could not read or cannot write.
     {"save_read_only", Placeholder::None},  {"save_broken", Placeholder::None},
     {"save_backup_offer", Placeholder::Text}, {"save_restore_failed", Placeholder::None},
+    {"save_log_damaged", Placeholder::None},
 };
 
 void checkParts(DataChecker& c, const Value& row, const std::string& path) {

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,10 +30,14 @@ constexpr float kToTheNotice = 2.0f + 2.6f + 0.1f;
 
 constexpr const char* kOffer =
     "セーブデータが読めなかったよ…\n2015/03/05のバックアップから\n続きを遊べるよ。もどしますか？";
-constexpr const char* kBroken = "セーブデータが読めなかったよ…\n元のデータは残してあるけど、\nここからは新しく始めるね。";
+constexpr const char* kBroken =
+    "セーブデータが読めなかったよ…\n元のデータは残してあるけど、\nここからは新しく始めるね。";
 constexpr const char* kRestoreFailed =
     "バックアップも読めなかったよ…\n元のデータは残してあるけど、\nここからは新しく始めるね。";
-constexpr const char* kReadOnly = "セーブデータに書きこめないみたい…\nこのまま遊べるけど、\n今回の進みぐあいは残らないよ。";
+constexpr const char* kReadOnly =
+    "セーブデータに書きこめないみたい…\nこのまま遊べるけど、\n今回の進みぐあいは残らないよ。";
+constexpr const char* kLogDamaged =
+    "前回の終わりぎわの記録が\nこわれていて読めなかったよ…\n少し前の続きから遊んでね。";
 
 class SaveNoticeTest : public ShellTest {
 protected:
@@ -166,12 +172,49 @@ TEST_F(SaveNoticeTest, ATapDuringThePopInAnswersNothing) {
     // Two quick taps once it answers: one restore.
     ControlButton* yes = findButton(offers.front(), "onYes");
     ASSERT_NE(yes, nullptr);
-    const Vec2 centre = yes->convertToWorldSpace(Vec2(yes->getContentSize().width / 2, yes->getContentSize().height / 2));
+    const Vec2 centre =
+        yes->convertToWorldSpace(Vec2(yes->getContentSize().width / 2, yes->getContentSize().height / 2));
     tap(centre);
     tap(centre);
     advance(0.1f);
     EXPECT_EQ(sceneName(), "MainGame");
     EXPECT_EQ(loggedCount("The save is restored from"), 1);
+}
+
+TEST_F(SaveNoticeTest, ACrashWhoseLogWasDamagedIsOwnedUpToAndPlayGoesOnFromBefore) {
+    playToStageThreeAndClose(false);
+    // The next session reaches stage 4 and is killed with the step still in its log.
+    const pid_t child = fork();
+    if (child == 0) {
+        std::shared_ptr<PreferenceStore> store = PreferenceStore::open(save().string());
+        director()->setPreferenceStore(store);
+        data().nextStage();
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const fs::path wal = save().string() + "-wal";
+    ASSERT_GT(fs::file_size(wal), 0u);
+    {
+        // The header's checksum, flipped.
+        std::fstream header(wal, std::ios::in | std::ios::out | std::ios::binary);
+        header.seekg(24);
+        const char byte = static_cast<char>(header.get());
+        header.seekp(24);
+        header.put(static_cast<char>(byte ^ 0x5a));
+    }
+
+    restart();
+    launch();
+    advance(kToTheNotice);
+    CommonDialog* notice = noticeShown<CommonDialog>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(textOf(notice->getMessageLabel()), kLogDamaged);
+    press(notice, "onClose");
+    advance(0.1f);
+    EXPECT_EQ(stageShown(), "STG 3");
 }
 
 TEST(SaveNoticeDay, IsTheBackupsDateWithSlashes) {

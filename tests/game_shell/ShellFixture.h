@@ -45,6 +45,7 @@ protected:
     }
 
     void TearDown() override {
+        printLogOnFailure();
         runtime.reset();
         setLogSink(nullptr);
         releaseEngine();
