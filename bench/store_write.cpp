@@ -1,7 +1,8 @@
 // One save-store write (set and flush) against the way such stores are often built: keep every key
 // in memory and rewrite the whole file, then rename it over the old one. Both are timed in the same
 // benchmark, so the "ratio" counter (rewrite time / store time) comes from one run. A plain WAL autocommit
-// (a statement prepared per write, default locking) is measured the same way for comparison.
+// (a statement prepared per write, default locking) is measured the same way for comparison. Then the
+// daily backup, which the main thread pays once a day at launch or on going to the background.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -144,8 +145,27 @@ void BM_PlainWalAutocommitVsWholeFileRewrite(benchmark::State& state) {
     compareWithRewrite<PlainWalStore>(state);
 }
 
+// A new day each time: an online copy of the whole save, and the rotation that keeps seven.
+void BM_DailyBackup(benchmark::State& state) {
+    const int keyCount = static_cast<int>(state.range(0));
+    ScratchDir dir;
+    OurStore ours(dir.file("save.db"));
+    {
+        engine::PreferenceStore::Transaction all(*ours.store);
+        for (int i = 0; i < keyCount; ++i) ours.store->setString(keyName(i), valueText(i));
+    }
+    ours.store->checkpoint();
+    int64_t day = 1425556800;  // 2015-03-05
+    for (auto _ : state) {
+        day += 24 * 60 * 60;
+        if (!ours.store->backUpDaily(day)) state.SkipWithError("no backup was made");
+    }
+    state.counters["save_kB"] = static_cast<double>(std::filesystem::file_size(dir.file("save.db"))) / 1024;
+}
+
 }  // namespace
 
+BENCHMARK(BM_DailyBackup)->Arg(300)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreSetAndFlushVsWholeFileRewrite)->Arg(500)->Arg(5000)->MinTime(1.0);
 BENCHMARK(BM_PlainWalAutocommitVsWholeFileRewrite)->Arg(500)->Arg(5000)->MinTime(1.0);
 
