@@ -290,6 +290,22 @@ TEST_F(ProgramTest, BrokenSaveOffersTheNewestBackupAndRestoreBackupBringsItBack)
     writeScript("look.jsonl", "{\"clock\": 1425643300}\n{\"dump\": \"look.json\"}\n");
     ASSERT_EQ(run("--script look.jsonl --seed 1 --start battle", false).code, 0);
     EXPECT_EQ(readDump("look.json")["store"]["current_stage"], "2") << "the first day's progress is back";
+
+    // Broken again on day three, and played from the splash: the game itself offers the backup.
+    std::ofstream(dir / "data" / "save.sqlite", std::ios::trunc) << std::string(4096, 'x');
+    writeScript("offer.jsonl", "{\"clock\": 1425729600}\n{\"wait\": 6}\n{\"dump\": \"offer.json\"}\n"
+                               "{\"press\": \"onYes\"}\n{\"wait\": 1}\n{\"dump\": \"taken.json\"}\n");
+    Outcome offered = run("--script offer.jsonl --seed 1", false);
+    ASSERT_EQ(offered.code, 0) << offered.errors;
+    const json offer = readDump("offer.json");
+    bool offerShown = false;
+    for (const json& node : offer["nodes"])
+        offerShown |= node.value("text", "").find("2015/03/06のバックアップから") != std::string::npos;
+    EXPECT_TRUE(offerShown) << offer["nodes"].dump();
+    const json taken = readDump("taken.json");
+    EXPECT_EQ(taken["scene"], "MainGame");
+    EXPECT_EQ(taken["store"]["current_stage"], "2");
+    EXPECT_FALSE(fs::exists(dir / "data" / "save.sqlite.backup-2015-03-07")) << "the new save was not backed up";
 }
 
 TEST_F(ProgramTest, HostileSettingsInTheDataFolderNeverStopTheGame) {
