@@ -145,7 +145,8 @@ void BM_PlainWalAutocommitVsWholeFileRewrite(benchmark::State& state) {
     compareWithRewrite<PlainWalStore>(state);
 }
 
-// A new day each time: an online copy of the whole save, and the rotation that keeps seven.
+// A new day each time: an online copy of the whole save, and the rotation that keeps seven. A save
+// that has reached the ending holds about 900 keys.
 void BM_DailyBackup(benchmark::State& state) {
     const int keyCount = static_cast<int>(state.range(0));
     ScratchDir dir;
@@ -165,7 +166,7 @@ void BM_DailyBackup(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DailyBackup)->Arg(300)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DailyBackup)->Arg(900)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreSetAndFlushVsWholeFileRewrite)->Arg(500)->Arg(5000)->MinTime(1.0);
 BENCHMARK(BM_PlainWalAutocommitVsWholeFileRewrite)->Arg(500)->Arg(5000)->MinTime(1.0);
 
