@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -144,6 +145,16 @@ void walChecksum(bool bigEndianWords, const unsigned char* data, size_t size, ui
         s1 += word(data + i) + s2;
         s2 += word(data + i + 4) + s1;
     }
+}
+
+// "YYYY-MM-DD", the day in a daily backup's name.
+bool isBackupDay(const std::string& day) {
+    if (day.size() != 10) return false;
+    for (size_t i = 0; i < day.size(); ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? day[i] != '-' : !std::isdigit(static_cast<unsigned char>(day[i]))) return false;
+    }
+    return true;
 }
 
 // The frames of a write-ahead log up to its last intact commit of the current generation, each
@@ -804,9 +815,10 @@ std::vector<std::string> PreferenceStore::backupsOf(const std::string& path) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folderOf(path), error)) {
         const std::string name = entry.path().filename().string();
-        // "<save>.backup-YYYY-MM-DD" exactly: not a half-made copy, not a log beside one.
-        if (name.size() != prefix.size() + 10 || name.compare(0, prefix.size(), prefix) != 0) continue;
-        backups.push_back(entry.path().string());
+        // "<save>.backup-YYYY-MM-DD" exactly: not a half-made copy, not a log beside one, and not a
+        // file of the player's own, which the rotation would delete.
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (isBackupDay(name.substr(prefix.size()))) backups.push_back(entry.path().string());
     }
     std::sort(backups.rbegin(), backups.rend());
     return backups;

@@ -600,16 +600,22 @@ TEST(PreferenceStore, ADailyBackupIsMadeOnceADayAndTheLastSevenDaysAreKept) {
         store->setInt("stage", 100);
         EXPECT_FALSE(store->backUpDaily(kFirstDay + day * 86400 + 3600)) << "a second backup on day " << day;
     }
+    // Files that only look like backups are neither counted nor ever deleted.
+    writeBytes(path + ".backup-copy-of-it", "the player's own");
+    writeBytes(path + ".backup-2015-03-1x", "the player's own");
+    store->backUpDaily(kFirstDay + 10 * 86400);
     const std::vector<std::string> expected = {
-        path + ".backup-2015-03-14", path + ".backup-2015-03-13", path + ".backup-2015-03-12",
-        path + ".backup-2015-03-11", path + ".backup-2015-03-10", path + ".backup-2015-03-09",
-        path + ".backup-2015-03-08",
+        path + ".backup-2015-03-15", path + ".backup-2015-03-14", path + ".backup-2015-03-13",
+        path + ".backup-2015-03-12", path + ".backup-2015-03-11", path + ".backup-2015-03-10",
+        path + ".backup-2015-03-09",
     };
     ASSERT_EQ(PreferenceStore::backupsOf(path), expected);
+    EXPECT_EQ(readBytes(path + ".backup-copy-of-it"), "the player's own");
+    EXPECT_EQ(readBytes(path + ".backup-2015-03-1x"), "the player's own");
     std::string error;
     auto newest = PreferenceStore::readRowsOf(expected.front(), error);
     ASSERT_TRUE(newest) << error;
-    EXPECT_EQ(newest->at(0).value, engine::Value(10LL)) << "the backup holds the day's save";
+    EXPECT_EQ(newest->at(0).value, engine::Value(100LL)) << "the backup holds the day's save";
     unsetenv("TZ");
     tzset();
 }
