@@ -54,10 +54,7 @@ void CommonDialog::onEnter() {
 
 void CommonDialog::onEnterTransitionDidFinish() {
     ModalLayer::onEnterTransitionDidFinish();
-    if (!messageLabel) return;
-    messageLabel->setScale(0.625f);
-    messageLabel->setColor(Color3B::BLACK);
-    messageLabel->setAlignment(TextHAlignment::Center, TextVAlignment::Center);
+    styleMessage(messageLabel.get());
 }
 
 void CommonDialog::onClose(Ref*) {

@@ -92,6 +92,13 @@ void ModalLayer::showDisabled(ControlButton* button, std::initializer_list<Label
         if (label) label->setColor(kDisabledWords);
 }
 
+void ModalLayer::styleMessage(Label* label) {
+    if (!label) return;
+    label->setScale(0.625f);
+    label->setColor(Color3B::BLACK);
+    label->setAlignment(TextHAlignment::Center, TextVAlignment::Center);
+}
+
 void ModalLayer::show(Battle& on) {
     Node* overlay = on.getOverlayLayer();
     if (!overlay || on.isTearingDown()) {

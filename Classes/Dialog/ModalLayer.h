@@ -62,6 +62,9 @@ protected:
     // its words greyed with it, so it is never taken for a live one (a tint of its own colour is).
     static void showDisabled(engine::ControlButton* button, std::initializer_list<engine::Label*> words = {});
 
+    // The look of a dialog's message: the font at 0.625, black, centred both ways.
+    static void styleMessage(engine::Label* label);
+
     // Gives the battle back this dialog's pause now, before the dialog has left (a follow-up may
     // need the battle running again); leaving gives it back otherwise.
     void releaseBattleHold();

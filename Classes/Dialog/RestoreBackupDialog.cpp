@@ -40,10 +40,7 @@ void RestoreBackupDialog::onEnter() {
 
 void RestoreBackupDialog::onEnterTransitionDidFinish() {
     ModalLayer::onEnterTransitionDidFinish();
-    if (!messageLabel) return;
-    messageLabel->setScale(0.625f);
-    messageLabel->setColor(Color3B::BLACK);
-    messageLabel->setAlignment(TextHAlignment::Center, TextVAlignment::Center);
+    styleMessage(messageLabel.get());
 }
 
 void RestoreBackupDialog::onYes(Ref*) {

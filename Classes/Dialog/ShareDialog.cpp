@@ -48,10 +48,7 @@ void ShareDialog::onEnter() {
 
 void ShareDialog::onEnterTransitionDidFinish() {
     ModalLayer::onEnterTransitionDidFinish();
-    if (!shareLabel) return;
-    shareLabel->setScale(0.625f);
-    shareLabel->setColor(Color3B::BLACK);
-    shareLabel->setAlignment(TextHAlignment::Center, TextVAlignment::Center);
+    styleMessage(shareLabel.get());
 }
 
 void ShareDialog::onTwitter(Ref*) {
