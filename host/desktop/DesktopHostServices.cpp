@@ -33,15 +33,13 @@ DesktopHostOptions prepared(DesktopHostOptions options) {
 }  // namespace
 
 DesktopHostServices::DesktopHostServices(DesktopHostOptions options)
-    : dataDir_(dataFolder(options)),
-      opener_(launcherOf(options)),
-      analytics_(dataDir_ + kAnalyticsFile),
+    : DesktopHostServices(options, dataFolder(options)) {}
+
+DesktopHostServices::DesktopHostServices(DesktopHostOptions options, std::string dataDir)
+    : SharedHostServices(launcherOf(options), DesktopAnalytics(dataDir + kAnalyticsFile), dataDir),
+      dataDir_(std::move(dataDir)),
       notifications_(dataDir_ + kNotificationsFile, launcherOf(options),
-                     options.notifierAvailable.value_or(ProcessLauncher::isAvailable("notify-send"))),
-      share_(opener_),
-      video_([this](bool rewarded) { finishVideo(rewarded); }),
-      identity_(dataDir_ + kUniqueIdFile),
-      push_(dataDir_ + kPushFile) {
+                     options.notifierAvailable.value_or(ProcessLauncher::isAvailable("notify-send"))) {
     defineMethods();
 }
 

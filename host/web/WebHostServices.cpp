@@ -4,7 +4,6 @@
 #include <emscripten.h>
 
 #include "bridge/Settings.h"
-#include "host/desktop/DesktopHostServices.h"
 
 // clang-format off
 EM_JS(void, mt_console_line, (const char* line), {
@@ -29,12 +28,9 @@ bool openInPage(const std::vector<std::string>& argv) {
 }  // namespace
 
 WebHostServices::WebHostServices(const std::string& dataDir)
-    : opener_(openInPage),
-      analytics_([](const std::string& line) { mt_console_line(line.c_str()); }),
-      share_(opener_),
-      video_([this](bool rewarded) { finishVideo(rewarded); }),
-      identity_(dataDir + DesktopHostServices::kUniqueIdFile),
-      push_(dataDir + DesktopHostServices::kPushFile) {
+    : SharedHostServices(openInPage,
+                         DesktopAnalytics([](const std::string& line) { mt_console_line(line.c_str()); }),
+                         dataDir) {
     defineMethods();
 }
 
