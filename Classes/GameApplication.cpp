@@ -16,6 +16,7 @@
 #include "common/DataManager.h"
 #include "common/Notifications.h"
 #include "common/Sounds.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
@@ -36,6 +37,16 @@ void registerWithPushService() {
 }
 
 }  // namespace
+
+std::shared_ptr<engine::PreferenceStore> GameApplication::openSave() {
+    std::shared_ptr<engine::PreferenceStore> store =
+        engine::PreferenceStore::open(engine::FileUtils::getInstance()->getWritablePath() + kSaveFile);
+    if (store->movedAsidePath()) {
+        engine::log("The save could not be read; it was kept as %s and a new save was started",
+                    store->movedAsidePath()->c_str());
+    }
+    return store;
+}
 
 void GameApplication::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();

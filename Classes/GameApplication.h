@@ -2,16 +2,28 @@
 // foreground, and when the player opens the app from a push notification.
 #pragma once
 
+#include <memory>
+
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Scene.h"
+
+namespace engine {
+class PreferenceStore;
+}
 
 class GameApplication : public engine::Application {
 public:
     static constexpr double kFrameInterval = 1.0 / 60;
     // The push service's tag for this platform.
     static constexpr const char* kPushTag = "Android";
+    // The save, in the writable folder.
+    static constexpr const char* kSaveFile = "save.sqlite";
+
+    // Opens the save as every host does before the launch; a save that could not be read and was
+    // moved aside is logged (the launch tells the player).
+    static std::shared_ptr<engine::PreferenceStore> openSave();
 
     void applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

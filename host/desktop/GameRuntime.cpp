@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "GameApplication.h"
 #include "bridge/Settings.h"
 #include "engine/audio/MixerAudio.h"
 #include "engine/audio/SilentAudio.h"
@@ -57,12 +58,9 @@ GameRuntime::GameRuntime(const LaunchOptions& options, HostInstaller installHost
     if (options.headless) director->getWallClock().setFixed(systemEpochSeconds());
     director->setAudioPlayer(std::make_shared<engine::SilentAudio>());
 
-    store_ = std::shared_ptr<engine::PreferenceStore>(
-        engine::PreferenceStore::open(files->getWritablePath() + kSaveFile));
+    store_ = GameApplication::openSave();
+    // The log also names the command that brings the newest backup back.
     if (store_->movedAsidePath()) {
-        engine::log("The save could not be read; it was kept as %s and a new save was started",
-                    store_->movedAsidePath()->c_str());
-        // Never silently: the player is told which backup would bring the progress back.
         if (std::optional<std::string> backup = engine::PreferenceStore::newestUsableBackup(store_->path())) {
             const std::string dataDir = options.dataDir.empty() ? "" : " --data-dir " + options.dataDir;
             engine::log("The backup %s opens: miketroopers --restore-backup%s brings it back",

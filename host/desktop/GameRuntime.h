@@ -19,8 +19,6 @@ class PreferenceStore;
 
 class GameRuntime {
 public:
-    static constexpr const char* kSaveFile = "save.sqlite";
-
     // Builds and installs the edition's host services once the data folder is set.
     using HostInstaller = std::function<std::unique_ptr<HostServices>()>;
 

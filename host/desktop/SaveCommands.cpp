@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "GameRuntime.h"
+#include "GameApplication.h"
 #include "engine/base/FileUtils.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/SaveArchive.h"
@@ -63,7 +63,7 @@ int restoreBackup(const std::string& path) {
 int run(const LaunchOptions& options) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     if (!options.dataDir.empty()) files->setWritablePath(options.dataDir);
-    const std::string path = files->getWritablePath() + GameRuntime::kSaveFile;
+    const std::string path = files->getWritablePath() + GameApplication::kSaveFile;
     if (!options.exportSave.empty()) return exportSave(path, options.exportSave);
     if (!options.importSave.empty()) return importSave(path, options.importSave);
     return restoreBackup(path);

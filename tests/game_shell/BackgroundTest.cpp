@@ -203,7 +203,7 @@ engine::Value storedWithoutTheLog(const std::filesystem::path& save, const std::
 
 TEST_F(ShellTest, LeavingPutsEveryWriteIntoTheSaveFileItself) {
     launch();
-    const std::filesystem::path save = folder_ / GameRuntime::kSaveFile;
+    const std::filesystem::path save = folder_ / GameApplication::kSaveFile;
     common::DataManager::getInstance()->setCoin(1234);
     EXPECT_NE(storedWithoutTheLog(save, "coin"), engine::Value("1234"))
         << "the write is still only in the log";
@@ -214,7 +214,7 @@ TEST_F(ShellTest, LeavingPutsEveryWriteIntoTheSaveFileItself) {
 TEST_F(ShellTest, TheDaysFirstLaunchKeepsABackupAndLeavingOnALaterDayAnother) {
     common::DataManager::getInstance()->setCoin(10);
     launch();
-    const std::string save = (folder_ / GameRuntime::kSaveFile).string();
+    const std::string save = (folder_ / GameApplication::kSaveFile).string();
     ASSERT_EQ(engine::PreferenceStore::backupsOf(save),
               std::vector<std::string>{save + ".backup-2015-03-05"});
     common::DataManager::getInstance()->setCoin(20);

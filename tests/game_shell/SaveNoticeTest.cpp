@@ -41,7 +41,7 @@ constexpr const char* kLogDamaged =
 
 class SaveNoticeTest : public ShellTest {
 protected:
-    fs::path save() const { return folder_ / GameRuntime::kSaveFile; }
+    fs::path save() const { return folder_ / GameApplication::kSaveFile; }
     std::string backupOfTheFirstDay() const { return save().string() + ".backup-2015-03-05"; }
 
     // A player on stage 3; the day's launch keeps the backup of it.

@@ -39,7 +39,7 @@ TEST_F(ShellScreenshotTest, BackupOfferedForAnUnreadableSave) {
     data().addTotalTapCount();
     launch();  // the day's backup
     runtime.reset();
-    std::ofstream(folder_ / GameRuntime::kSaveFile, std::ios::trunc) << std::string(4096, 'x');
+    std::ofstream(folder_ / GameApplication::kSaveFile, std::ios::trunc) << std::string(4096, 'x');
     restart(kNineOClock + 24 * 60 * 60);
     launch();
     advance(2.0f + 2.6f + 0.1f + ModalLayer::kOpenTime);

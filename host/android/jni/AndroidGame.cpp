@@ -47,12 +47,7 @@ AndroidGame::AndroidGame(Launch launch) {
         director->setAudioPlayer(std::make_shared<engine::SilentAudio>());
     }
 
-    store_ = std::shared_ptr<engine::PreferenceStore>(
-        engine::PreferenceStore::open(files->getWritablePath() + kSaveFile));
-    if (store_->movedAsidePath()) {
-        engine::log("The save could not be read; it was kept as %s and a new save was started",
-                    store_->movedAsidePath()->c_str());
-    }
+    store_ = GameApplication::openSave();
     director->setPreferenceStore(store_);
 
     // The host's class paths are settings, so its callbacks are registered once they are read.

@@ -28,8 +28,6 @@ public:
         std::shared_ptr<engine::Renderer> renderer;
     };
 
-    static constexpr const char* kSaveFile = "save.sqlite";
-
     explicit AndroidGame(Launch launch);
     ~AndroidGame();
     AndroidGame(const AndroidGame&) = delete;
