@@ -9,8 +9,9 @@ function(mt_test_area name)
     set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/TestProcess.cpp)
   if(MT_SANITIZE)
-    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/KeepGlDriverLoaded.cpp)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/DriverLeaks.cpp)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -18,12 +19,6 @@ function(mt_test_area name)
     MT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     MT_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     MT_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(environment "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
-  if(MT_SANITIZE)
-    # The JVM and the GL driver keep allocations until exit; only our own leaks should be reported.
-    list(APPEND environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
-  endif()
   # Prefixed with the area, so `ctest -R engine_render` runs that area.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
-    PROPERTIES ENVIRONMENT "${environment}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}.")
 endfunction()
