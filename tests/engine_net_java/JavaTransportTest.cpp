@@ -98,10 +98,6 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new JvmWith
 
 }  // namespace
 
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\nleak:libjli.so\n";
-}
-
 namespace {
 
 // The main thread of these tests: answers wait in this queue until the test runs them.

@@ -46,12 +46,6 @@ const auto* const kJvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment)
 
 }  // namespace
 
-// The JVM keeps its start-up allocations for the life of the process; the leak checker of the
-// sanitizer build is told so, and still sees every leak of ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\nleak:libjli.so\n";
-}
-
 namespace {
 
 // Passes every call to the JVM and keeps what was looked up, so the tests see the exact class,

@@ -24,5 +24,6 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libEGL\n"
            "leak:libGLX\n"
            "leak:libglapi\n"
-           "leak:libjvm\n";
+           "leak:libjvm\n"
+           "leak:libjli\n";
 }
