@@ -135,7 +135,21 @@ public:
     engine::Node* getEffectLine() const { return effectLine.get(); }
     engine::Sprite* getBgImage() const { return bgImage.get(); }
 
-    // ---- state other parts of the battle read and change ----------------------------------------
+    // ---- what the battle is doing, as the tests read it ------------------------------------------
+    // The group on the field, front first.
+    const std::vector<engine::RefPtr<EnemyCharacter>>& getEnemies() const { return enemies; }
+    // A boss (or a final boss) is on the field, its timer running.
+    bool isBossFight() const { return bossAppearance; }
+    // Which of the final bosses is on the field (1 to 3); 0 outside the final fight.
+    int getLastBossIndex() const { return lastBossIndex; }
+    // A finger is down on the field, so the hero attacks.
+    bool isTouching() const { return touching; }
+    // Skill 6: each tap pays coins while it runs; its total so far.
+    bool isTapCoinRunning() const { return tapCoinEnabled; }
+    unsigned long long getTapCoinTotal() const { return tapCoinTotal; }
+    int getActiveSkillCount() const { return activeSkillCount; }
+
+private:
     std::vector<engine::RefPtr<EnemyCharacter>> enemies;
     bool enemyDying = false;
     bool bossAppearance = false;
@@ -145,7 +159,6 @@ public:
     unsigned long long tapCoinTotal = 0;
     int activeSkillCount = 0;
 
-private:
     void afterDeath();
     // Skill 6's saved total, added to the coins and cleared in one write.
     void payTapCoins();

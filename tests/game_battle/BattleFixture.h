@@ -45,11 +45,11 @@ protected:
     }
     // Taps until the group on the field dies (or a limit is reached); true when it died.
     bool tapUntilDead(int limit = 100000) {
-        for (int i = 0; i < limit && !game_->enemyDying; ++i) {
+        for (int i = 0; i < limit && !game_->isEnemyDying(); ++i) {
             tapField();
             director()->mainLoop(kFrame);
         }
-        return game_->enemyDying;
+        return game_->isEnemyDying();
     }
     // The damage labels now on the field.
     size_t damageLabelCount() const {

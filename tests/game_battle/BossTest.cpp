@@ -61,7 +61,7 @@ protected:
         ASSERT_EQ(bossId(0), "bossLastEvol");
     }
     std::string bossId(size_t i) const {
-        const engine::ValueMap& row = game_->enemies.at(i)->getCharaInfo();
+        const engine::ValueMap& row = game_->getEnemies().at(i)->getCharaInfo();
         return row.at("id").asString();
     }
 };
@@ -69,8 +69,8 @@ protected:
 TEST_F(BossTest, MiniBossTimerRunsThirtySecondsThenOffersTheFailureDialog) {
     runOnStage(3);
     callMiniBoss();
-    EXPECT_TRUE(game_->bossAppearance);
-    ASSERT_EQ(game_->enemies.size(), 1u);
+    EXPECT_TRUE(game_->isBossFight());
+    ASSERT_EQ(game_->getEnemies().size(), 1u);
     EXPECT_DOUBLE_EQ(top().enemyMaxHp, 5.0 * common::BattleRules::getEnemyHp(3));
     EXPECT_TRUE(top().isBossTimerRunning()) << "stage 3 has no message before the alert";
     EXPECT_EQ(top().getBossTimeLabel()->getString(), "30.0");
@@ -138,7 +138,7 @@ TEST_F(BossTest, BossThatFallsAsTheTimeRunsOutIsBeaten) {
     EXPECT_EQ(data().getCoin(),
               coins + static_cast<unsigned long long>(game_->getRules().getCoinFromEnemy(3) * 5.0));
     EXPECT_FALSE(top().getBossHpFrame()->isVisible());
-    EXPECT_FALSE(game_->bossAppearance);
+    EXPECT_FALSE(game_->isBossFight());
 }
 
 TEST_F(BossTest, OneResultPerFightEvenIfTheClockTicksDuringTheDeath) {
@@ -192,7 +192,7 @@ TEST_F(BossTest, EscapeAndRevengeWaitWhileTheBossIsDying) {
     EXPECT_EQ(data().getStage(), 4) << "the win was not cancelled";
     EXPECT_EQ(data().getTotalBossKillCount(), 1);
     EXPECT_EQ(openCount<BossSuccessDialog>(), 1);
-    EXPECT_FALSE(game_->bossAppearance);
+    EXPECT_FALSE(game_->isBossFight());
 }
 
 TEST_F(BossTest, ChapterBossesByChapter) {
@@ -207,17 +207,17 @@ TEST_F(BossTest, ChapterBossesByChapter) {
         runOnStage(c.stage);
         game_->removeEnemies();
         game_->createBossEnemy();
-        ASSERT_EQ(game_->enemies.size(), c.keys.size()) << c.stage;
+        ASSERT_EQ(game_->getEnemies().size(), c.keys.size()) << c.stage;
         for (size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(bossId(i), c.keys[i]) << c.stage;
         EXPECT_EQ(top().getEnemyNameLabel()->getString(),
                   game_->getRules().getEnemyCharaInfo(c.keys.back()).at("name").asString());
         EXPECT_DOUBLE_EQ(top().enemyMaxHp, 8.0 * common::BattleRules::getEnemyHp(c.stage)) << c.stage;
-        EXPECT_FALSE(game_->enemyDying);
+        EXPECT_FALSE(game_->isEnemyDying());
     }
     // Chapter 8: the second figure stands behind and above the first.
-    EXPECT_EQ(game_->enemies[0]->getPosition(), Vec2(130, 770));
-    EXPECT_EQ(game_->enemies[0]->getLocalZOrder(), 1);
-    EXPECT_EQ(game_->enemies[1]->getPosition(), Vec2(145, 870));
+    EXPECT_EQ(game_->getEnemies()[0]->getPosition(), Vec2(130, 770));
+    EXPECT_EQ(game_->getEnemies()[0]->getLocalZOrder(), 1);
+    EXPECT_EQ(game_->getEnemies()[1]->getPosition(), Vec2(145, 870));
 }
 
 TEST_F(BossTest, FinalBossesComeInThreeAndTheLastEndsTheChapter) {
@@ -233,7 +233,7 @@ TEST_F(BossTest, FinalBossesComeInThreeAndTheLastEndsTheChapter) {
         EXPECT_EQ(bossId(0), step.key);
         EXPECT_DOUBLE_EQ(top().enemyMaxHp, step.multiplier * hp) << step.key;
     }
-    EXPECT_EQ(game_->lastBossIndex, 3);
+    EXPECT_EQ(game_->getLastBossIndex(), 3);
     ASSERT_NE(game_->getBgImage(), nullptr);
     ASSERT_NE(game_->getBgImage()->getTexture(), nullptr);
     EXPECT_NE(game_->getBgImage()->getTexture()->getPath().find("stage08.png"), std::string::npos);
@@ -243,7 +243,7 @@ TEST_F(BossTest, FinalBossesComeInThreeAndTheLastEndsTheChapter) {
     advance(0.75f);
     EXPECT_EQ(data().getStage(), 51);
     EXPECT_EQ(data().getTotalBossKillCount(), 1);
-    EXPECT_EQ(game_->lastBossIndex, 0);
+    EXPECT_EQ(game_->getLastBossIndex(), 0);
     TextBox* box = open<TextBox>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->purpose, ConversationPurpose::Ending);
@@ -283,9 +283,9 @@ TEST_F(BossTest, LeavingTheLastFinalBossBringsBackTheChapterEitherWayOut) {
         EXPECT_TRUE(top().getRevenge()->isVisible());
         EXPECT_FALSE(top().isBossTimerRunning());
         EXPECT_FALSE(top().getBossHpFrame()->isVisible());
-        EXPECT_FALSE(game_->bossAppearance);
-        EXPECT_EQ(game_->lastBossIndex, 0);
-        ASSERT_FALSE(game_->enemies.empty());
+        EXPECT_FALSE(game_->isBossFight());
+        EXPECT_EQ(game_->getLastBossIndex(), 0);
+        ASSERT_FALSE(game_->getEnemies().empty());
         EXPECT_NE(bossId(0), "bossLastEvol");
         EXPECT_EQ(audio_->currentMusic(), "sounds/bgm_game.mp3");
         EXPECT_EQ(game_->getOverlayLayer()->getChildrenCount(), 0u);
@@ -335,11 +335,11 @@ TEST_F(BossTest, ChapterBossStoryComesFirstAndItsDefeatTellsTheNextChapter) {
     TextBox* before = open<TextBox>();
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(before->purpose, ConversationPurpose::BossBefore);
-    EXPECT_TRUE(game_->enemies.empty()) << "the boss comes when its story closes";
+    EXPECT_TRUE(game_->getEnemies().empty()) << "the boss comes when its story closes";
     EXPECT_FALSE(top().isBossTimerRunning());
     before->hide();
     advance(1);
-    ASSERT_EQ(game_->enemies.size(), 1u);
+    ASSERT_EQ(game_->getEnemies().size(), 1u);
     EXPECT_EQ(bossId(0), "boss1");
     EXPECT_TRUE(top().isBossTimerRunning());
 
@@ -352,7 +352,7 @@ TEST_F(BossTest, ChapterBossStoryComesFirstAndItsDefeatTellsTheNextChapter) {
     const std::string nextChapter = game_->getRules().getStoryKey(6, 0);
     ASSERT_FALSE(nextChapter.empty());
     EXPECT_TRUE(data().isStoryLog(nextChapter));
-    EXPECT_FALSE(game_->enemies.empty()) << "the next stage's first group waits behind the story";
+    EXPECT_FALSE(game_->getEnemies().empty()) << "the next stage's first group waits behind the story";
     after->hide();
     advance(1);
     EXPECT_EQ(openCount<BossSuccessDialog>(), 1);

@@ -27,8 +27,8 @@ TEST_F(EnemyWaveTest, DeathIsCountedAtOnceAndPaidSevenTenthsLater) {
     const auto kills = data().getTotalKillCount();
     director()->getWallClock().advance(12);
     kill();
-    EXPECT_TRUE(game_->enemyDying);
-    EXPECT_TRUE(game_->enemies.empty());
+    EXPECT_TRUE(game_->isEnemyDying());
+    EXPECT_TRUE(game_->getEnemies().empty());
     EXPECT_EQ(data().getTotalKillCount(), kills + 1);
     EXPECT_EQ(data().getEnemyKillTime(), kNow + 12);
     EXPECT_EQ(data().getCoin(), coins);
@@ -37,14 +37,14 @@ TEST_F(EnemyWaveTest, DeathIsCountedAtOnceAndPaidSevenTenthsLater) {
 
     advance(0.65f);
     EXPECT_EQ(data().getCoin(), coins);
-    EXPECT_TRUE(game_->enemies.empty());
+    EXPECT_TRUE(game_->getEnemies().empty());
     advance(0.1f);
     EXPECT_EQ(data().getCoin(), coins + 1);  // stage 1 pays 1 a group
     EXPECT_EQ(data().getTotalCoinCount(), coins + 1);
     EXPECT_EQ(data().getStageEnemyKillCount(), 1);
     EXPECT_EQ(top().getEnemyCountLabel()->getString(), "2 / 10");
-    EXPECT_FALSE(game_->enemyDying);
-    EXPECT_FALSE(game_->enemies.empty());
+    EXPECT_FALSE(game_->isEnemyDying());
+    EXPECT_FALSE(game_->getEnemies().empty());
     EXPECT_DOUBLE_EQ(top().enemyHp, top().enemyMaxHp);
 }
 
@@ -65,22 +65,22 @@ TEST_F(EnemyWaveTest, RemovalCancelsThePendingPayment) {
     advance(2.0f);
     EXPECT_EQ(data().getCoin(), 0u);
     EXPECT_EQ(data().getStageEnemyKillCount(), 0);
-    EXPECT_TRUE(game_->enemies.empty()) << "no next group without the after-death sequence";
-    EXPECT_TRUE(game_->enemyDying);
+    EXPECT_TRUE(game_->getEnemies().empty()) << "no next group without the after-death sequence";
+    EXPECT_TRUE(game_->isEnemyDying());
 }
 
 TEST_F(EnemyWaveTest, TwoEnemyGroupDiesAsAWhole) {
-    for (int i = 0; i < 50 && game_->enemies.size() != 2; ++i) {
+    for (int i = 0; i < 50 && game_->getEnemies().size() != 2; ++i) {
         game_->removeEnemies();
         game_->createEnemies();
     }
-    ASSERT_EQ(game_->enemies.size(), 2u);
+    ASSERT_EQ(game_->getEnemies().size(), 2u);
     EXPECT_EQ(
         top().getEnemyNameLabel()->getString().substr(top().getEnemyNameLabel()->getString().size() - 3),
         " x2");
     EXPECT_DOUBLE_EQ(top().enemyMaxHp, common::BattleRules::getEnemyHp())
         << "two enemies share one enemy's HP";
-    const auto pair = game_->enemies;
+    const auto pair = game_->getEnemies();
     kill();
     for (const auto& enemy : pair) {
         EXPECT_EQ(enemy->getOpacity(), 150);
@@ -98,23 +98,23 @@ TEST_F(EnemyWaveTest, NinthKillCallsTheBossAndTheTenthAfterAnEscapeDoesNot) {
     advance(0.75f);
     EXPECT_EQ(data().getStageEnemyKillCount(), 9);
     EXPECT_EQ(top().getEnemyCountLabel()->getString(), "10 / 10");
-    EXPECT_TRUE(game_->bossAppearance);
+    EXPECT_TRUE(game_->isBossFight());
     EXPECT_DOUBLE_EQ(top().enemyMaxHp, 62.0) << "stage 1's mini-boss: 2.0 x 31";
-    EXPECT_EQ(game_->enemies.size(), 1u);
+    EXPECT_EQ(game_->getEnemies().size(), 1u);
     advance(0.35f);  // past its pop-in
-    EXPECT_FLOAT_EQ(game_->enemies[0]->getScale(), 0.8f);
+    EXPECT_FLOAT_EQ(game_->getEnemies()[0]->getScale(), 0.8f);
     EXPECT_TRUE(top().getEscape()->isVisible());
     EXPECT_FALSE(top().getRevenge()->isVisible());
 
     // The escape leaves the counter at 9; the next kill makes it 10 and brings a normal group.
     top().onEscape(nullptr);
-    EXPECT_FALSE(game_->bossAppearance);
+    EXPECT_FALSE(game_->isBossFight());
     EXPECT_TRUE(top().getRevenge()->isVisible());
     EXPECT_FALSE(top().isBossTimerRunning());
     kill();
     advance(0.75f);
     EXPECT_EQ(data().getStageEnemyKillCount(), 10);
-    EXPECT_FALSE(game_->bossAppearance);
+    EXPECT_FALSE(game_->isBossFight());
     EXPECT_DOUBLE_EQ(top().enemyMaxHp, 31.0);
     EXPECT_TRUE(top().getRevenge()->isVisible());
 }

@@ -21,12 +21,12 @@ TEST_F(BattleTest, APressOnAHudButtonIsNotAFieldTap) {
         const double hp = top().enemyHp;
         tapNode(button);
         EXPECT_EQ(data().getTotalTapCount(), taps) << c.callback << ": no tap counted";
-        EXPECT_FALSE(game_->enemyDying) << c.callback << ": no strike";
+        EXPECT_FALSE(game_->isEnemyDying()) << c.callback << ": no strike";
         const std::string callback = c.callback;
         if (callback == "onHowTo") EXPECT_DOUBLE_EQ(top().enemyHp, hp);
-        if (callback == "onRevenge") EXPECT_TRUE(game_->bossAppearance) << "the boss came, unhurt";
+        if (callback == "onRevenge") EXPECT_TRUE(game_->isBossFight()) << "the boss came, unhurt";
         if (callback == "onEscape")
-            EXPECT_FALSE(game_->bossAppearance) << "the boss was left, not struck down";
+            EXPECT_FALSE(game_->isBossFight()) << "the boss was left, not struck down";
         EXPECT_EQ(data().getStage(), 1);
         game_->getOverlayLayer()->removeAllChildren();  // the how-to dialog
         advance(1.0f);
@@ -56,7 +56,7 @@ TEST_F(BattleTest, AnyHeroCanCallTheEscapedBossAndPassTheStage) {
         tapField();
         tapNode(top().getRevenge());
         advance(0.8f);
-        ASSERT_TRUE(game_->bossAppearance) << "the boss comes";
+        ASSERT_TRUE(game_->isBossFight()) << "the boss comes";
         ASSERT_TRUE(tapUntilDead()) << "and falls to the taps";
         advance(1.0f);
         EXPECT_EQ(data().getStage(), c.stage + 1);

@@ -21,8 +21,8 @@ TEST_F(BattleTest, BuildsTheSceneWithItsLayersAndFirstGroup) {
     EXPECT_EQ(game_->getHero()->getLocalZOrder(), 1);
     EXPECT_EQ(game_->getDamageLayer()->getLocalZOrder(), 2);
     EXPECT_EQ(game_->getEnemiesNode()->getLocalZOrder(), 0);
-    EXPECT_FALSE(game_->enemies.empty());
-    EXPECT_FALSE(game_->enemyDying);
+    EXPECT_FALSE(game_->getEnemies().empty());
+    EXPECT_FALSE(game_->isEnemyDying());
     EXPECT_DOUBLE_EQ(top().enemyHp, common::BattleRules::getEnemyHp());
     EXPECT_DOUBLE_EQ(top().enemyMaxHp, 31.0);
     EXPECT_EQ(data().getEnemyHp(), 31.0);
@@ -39,10 +39,10 @@ TEST_F(BattleTest, AcceptsTouchesOnlyAboveTheMenuLine) {
          {Case{100, false}, Case{360, false}, Case{360.5f, true}, Case{361, true}, Case{1000, true}}) {
         const auto before = data().getTotalTapCount();
         touchDown(1, c.y);
-        EXPECT_EQ(game_->touching, c.attacks) << c.y;
+        EXPECT_EQ(game_->isTouching(), c.attacks) << c.y;
         EXPECT_EQ(data().getTotalTapCount(), before + (c.attacks ? 1 : 0)) << c.y;
         touchUp(1, c.y);
-        EXPECT_FALSE(game_->touching);
+        EXPECT_FALSE(game_->isTouching());
     }
 }
 
@@ -54,7 +54,7 @@ TEST_F(BattleTest, SecondFingerDoesNotAttackAgain) {
     touchDown(2, 800);
     EXPECT_EQ(data().getTotalTapCount(), before + 1);
     touchUp(2, 800);
-    EXPECT_TRUE(game_->touching) << "the second finger's end must not free the first";
+    EXPECT_TRUE(game_->isTouching()) << "the second finger's end must not free the first";
     touchUp(1, 700);
     EXPECT_LT(top().enemyHp, hp);
     touchDown(2, 800);
@@ -89,16 +89,22 @@ TEST_F(BattleTest, HitsAreDroppedWhilePausedOrDying) {
 
     game_->releaseBattle(&dialog);
     EXPECT_FALSE(game_->isBattlePaused());
-    game_->enemyDying = true;
+    // The group's HP has run out: hits wait for the next group.
+    ASSERT_TRUE(tapUntilDead());
+    const double deadHp = top().enemyHp;
+    size_t labels = damageLabelCount();
     game_->showDamageLabel(5, 600);
     game_->showDamageSpLabel(5, 600, 320, 3.0f);
-    EXPECT_EQ(damageLabelCount(), 0u);
-    EXPECT_DOUBLE_EQ(top().enemyHp, hp);
+    EXPECT_EQ(damageLabelCount(), labels);
+    EXPECT_DOUBLE_EQ(top().enemyHp, deadHp);
 
-    game_->enemyDying = false;
+    for (int i = 0; i < 600 && game_->isEnemyDying(); ++i) director()->mainLoop(kFrame);
+    ASSERT_FALSE(game_->isEnemyDying());
+    const double nextHp = top().enemyHp;
+    labels = damageLabelCount();
     game_->showDamageLabel(5, 600);
-    EXPECT_EQ(damageLabelCount(), 1u);
-    EXPECT_LT(top().enemyHp, hp);
+    EXPECT_EQ(damageLabelCount(), labels + 1);
+    EXPECT_LT(top().enemyHp, nextHp);
 }
 
 TEST_F(BattleTest, DamageLabelsRiseFadeAndGo) {

@@ -25,7 +25,7 @@ TEST_F(BattleTest, HpGaugeShowsWhatIsLeft) {
     top().enemyHp = 5;
     top().minusEnemyHp(8);
     EXPECT_EQ(top().enemyHp, 0) << "never below 0";
-    EXPECT_TRUE(game_->enemyDying);
+    EXPECT_TRUE(game_->isEnemyDying());
 }
 
 TEST_F(BattleTest, CountersWalletsAndStage) {
@@ -58,9 +58,9 @@ TEST_F(BattleTest, ReturningToAStageWhoseBossWasEscapedOffersRevenge) {
     runBattle();
     EXPECT_TRUE(top().getRevenge()->isVisible());
     EXPECT_FALSE(top().getEscape()->isVisible());
-    EXPECT_FALSE(game_->bossAppearance) << "a normal group stands until the player calls the boss";
+    EXPECT_FALSE(game_->isBossFight()) << "a normal group stands until the player calls the boss";
     top().onRevenge(nullptr);
-    EXPECT_TRUE(game_->bossAppearance);
+    EXPECT_TRUE(game_->isBossFight());
     EXPECT_FALSE(top().getRevenge()->isVisible());
     EXPECT_TRUE(top().getEscape()->isVisible());
 }

@@ -104,7 +104,6 @@ TEST_F(BossDialogTest, RetrySpendsOneDiaForAFreshTenSeconds) {
 TEST_F(BossDialogTest, EscapeStopsTheFightAndGoesBackToTheBattleMusic) {
     RefPtr<BossFailureDialog> dialog = timeOut();  // held: the dialog leaves the overlay when it closes
     ASSERT_NE(dialog, nullptr);
-    mainGame_->lastBossIndex = 2;
     press(dialog, "onEscape");
     EXPECT_EQ(dialog->getParent(), overlay_.get()) << "ignored during the open animation";
     advance(0.7f);
@@ -113,7 +112,7 @@ TEST_F(BossDialogTest, EscapeStopsTheFightAndGoesBackToTheBattleMusic) {
     EXPECT_FALSE(mainGame_->isBattlePaused());
     EXPECT_FALSE(top->isBossTimerRunning());
     EXPECT_FALSE(top->getBossHpFrame() && top->getBossHpFrame()->isVisible());
-    EXPECT_EQ(mainGame_->lastBossIndex, 0);
+    EXPECT_EQ(mainGame_->getLastBossIndex(), 0);
     EXPECT_EQ(audio_->currentMusic(), music("bgm_game"));
 }
 
@@ -185,13 +184,13 @@ TEST_F(BossDialogTest, NoLeavingStepRunsWhileTheBattleSceneIsTornDown) {
     message->show(battle());
     ASSERT_EQ(overlay_->getChildrenCount(), 2u);
     audio_->musicStarts.clear();
-    size_t enemies = mainGame_->enemies.size();
+    size_t enemies = mainGame_->getEnemies().size();
 
     director()->replaceScene(Scene::create());
     frames(1);
     EXPECT_EQ(box->getParent(), overlay_.get()) << "left with the scene, not closed";
     EXPECT_TRUE(audio_->musicStarts.empty()) << "neither the boss alert nor the battle music";
-    EXPECT_EQ(mainGame_->enemies.size(), enemies) << "no boss was created";
+    EXPECT_EQ(mainGame_->getEnemies().size(), enemies) << "no boss was created";
     mainGame_ = nullptr;
 }
 

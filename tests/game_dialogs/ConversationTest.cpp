@@ -61,11 +61,11 @@ TEST_F(ConversationTest, ClosingRunsThePurposeFollowUpOnTheBattle) {
     TopMenu* top = mainGame_->getTopMenu();
 
     // Before a chapter boss: the boss comes with its alert and timer.
-    size_t enemies = mainGame_->enemies.size();
+    size_t enemies = mainGame_->getEnemies().size();
     RefPtr<TextBox> box = open("chapter1_boss_before", true, ConversationPurpose::BossBefore);
     EXPECT_FALSE(top->isBossTimerRunning());
     box->hide();
-    EXPECT_GT(mainGame_->enemies.size(), enemies);
+    EXPECT_GT(mainGame_->getEnemies().size(), enemies);
     EXPECT_TRUE(top->isBossTimerRunning());
     EXPECT_EQ(audio_->currentMusic(), music("bgm_boss"));
     top->stopBossTimer();
@@ -119,8 +119,8 @@ TEST_F(ConversationTest, AStageStartStoryBringsItsFellowOnlyWhenItIsNotAReplay) 
 TEST_F(ConversationTest, EachPurposeFollowsUpAlikeWhetherItsTextWasReadOrIsMissing) {
     TopMenu* top = nullptr;
     auto expectBoss = [&](const char* musicName) {
-        ASSERT_FALSE(mainGame_->enemies.empty());
-        EXPECT_EQ(mainGame_->enemies.back()->getCharaInfo().at("id").asString(), "boss1");
+        ASSERT_FALSE(mainGame_->getEnemies().empty());
+        EXPECT_EQ(mainGame_->getEnemies().back()->getCharaInfo().at("id").asString(), "boss1");
         EXPECT_TRUE(top->isBossTimerRunning());
         EXPECT_EQ(audio_->currentMusic(), music(musicName));
     };

@@ -128,7 +128,7 @@ TEST_F(StoryPageTest, BeatingAChapterBossUnlocksTheNextChapterBeforeItIsTold) {
     ASSERT_NE(openBox(), nullptr);
     openBox()->hide();
     advance(1);
-    ASSERT_FALSE(game_->enemies.empty());
+    ASSERT_FALSE(game_->getEnemies().empty());
     game_->showDamageLabel(static_cast<long double>(game_->getTopMenu()->enemyHp) + 1, 600);
     advance(0.75f);
 
@@ -148,7 +148,7 @@ TEST_F(StoryPageTest, ReplayFromThePageRunsNoFollowUp) {
     Node* fellows = game_->getFellowsNode();
     ASSERT_EQ(fellows->getChildByTag(2), nullptr);
     const size_t fellowCount = fellows->getChildrenCount();
-    const size_t enemyCount = game_->enemies.size();
+    const size_t enemyCount = game_->getEnemies().size();
 
     for (const char* key : {"chapter2_stage_start", "chapter1_boss_before"}) {
         logLines_.clear();
@@ -165,9 +165,9 @@ TEST_F(StoryPageTest, ReplayFromThePageRunsNoFollowUp) {
         advance(1);
         EXPECT_EQ(openBox(), nullptr) << key;
         EXPECT_EQ(fellows->getChildrenCount(), fellowCount) << key << ": no fellow joins";
-        EXPECT_EQ(game_->enemies.size(), enemyCount) << key << ": no boss comes";
+        EXPECT_EQ(game_->getEnemies().size(), enemyCount) << key << ": no boss comes";
         EXPECT_FALSE(game_->getTopMenu()->isBossTimerRunning()) << key;
-        EXPECT_FALSE(game_->bossAppearance) << key;
+        EXPECT_FALSE(game_->isBossFight()) << key;
     }
 }
 

@@ -91,7 +91,7 @@ TEST_F(OneCommitPerActionTest, EachActionOfThePlayerIsOneCommit) {
              data().setPower(1, 1e9);
              testsupport::GameWorld::tap(engine::Vec2(320, 700));  // the group dies; paid 0.7 s later
              frames(1);
-             ASSERT_TRUE(game_->enemyDying);
+             ASSERT_TRUE(game_->isEnemyDying());
          },
          [this] { advance(0.8f); },
          [this] { return data().getCoin() > 0 && data().getStageEnemyKillCount() == 1; }},

@@ -36,8 +36,8 @@ protected:
     void expectKept(Press press, const std::string& what) {
         switch (press) {
             case Press::Revenge:  // while a group dies it is taken: its button goes, the boss waits
-                EXPECT_FALSE(game_->bossAppearance) << what;
-                EXPECT_EQ(top().getRevenge()->isVisible(), !game_->enemyDying) << what;
+                EXPECT_FALSE(game_->isBossFight()) << what;
+                EXPECT_EQ(top().getRevenge()->isVisible(), !game_->isEnemyDying()) << what;
                 break;
             case Press::SpAttack:
                 EXPECT_EQ(data().getSpAttackEnemyCount(), 20) << what;
@@ -52,7 +52,7 @@ protected:
     void expectSpent(Press press, const std::string& what) {
         switch (press) {
             case Press::Revenge:
-                EXPECT_TRUE(game_->bossAppearance) << what;
+                EXPECT_TRUE(game_->isBossFight()) << what;
                 break;
             case Press::SpAttack:
                 EXPECT_LE(data().getSpAttackEnemyCount(), 1) << what << ": emptied, then its kill";
@@ -89,7 +89,7 @@ TEST_F(PressDuringDeathTest, EachPressWaitsOrKeepsWhatItWouldSpend) {
         const unsigned long long coins = data().getCoin();
         if (c.moment == Moment::GroupDying) {
             tapField();
-            ASSERT_TRUE(game_->enemyDying);
+            ASSERT_TRUE(game_->isEnemyDying());
         } else {
             game_->holdBattle(this);
         }
@@ -101,7 +101,7 @@ TEST_F(PressDuringDeathTest, EachPressWaitsOrKeepsWhatItWouldSpend) {
             EXPECT_GT(data().getCoin(), coins) << "the kill was paid";
             // The boss was asked for and comes after the payment; the others were refused.
             if (c.press == Press::Revenge) {
-                EXPECT_TRUE(game_->bossAppearance);
+                EXPECT_TRUE(game_->isBossFight());
                 EXPECT_FALSE(top().getRevenge()->isVisible());
                 continue;
             }

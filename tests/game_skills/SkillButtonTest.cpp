@@ -105,7 +105,7 @@ TEST_F(SkillButtonTest, EffectEndsAtTheTickAfterZeroIsShown) {
         EXPECT_EQ(tick, c.finishTick);
         EXPECT_EQ(lastShown, c.lastShown);
         EXPECT_EQ(probe->getTimeLabel()->getString(), "0.0");
-        EXPECT_EQ(game_->activeSkillCount, 0);
+        EXPECT_EQ(game_->getActiveSkillCount(), 0);
         EXPECT_FALSE(std::isnan(probe->getGauge()->getPercentage()));
         EXPECT_EQ(probe->getGauge()->getPercentage(), 0);
     }

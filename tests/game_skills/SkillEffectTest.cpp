@@ -47,8 +47,8 @@ TEST_F(SkillEffectTest, EachLastingSkillChangesTheBattleUntilItsTimeIsUp) {
              return g.getRules().heroDamageRate == 1.0 && g.getHero()->getColor() == Color3B::WHITE;
          }},
         {6, "taps earn coins, the running total shown",
-         [](MainGame& g) { return g.tapCoinEnabled && g.getTopMenu()->getSkillCoinLabel()->isVisible(); },
-         [](MainGame& g) { return !g.tapCoinEnabled && !g.getTopMenu()->getSkillCoinLabel()->isVisible(); }},
+         [](MainGame& g) { return g.isTapCoinRunning() && g.getTopMenu()->getSkillCoinLabel()->isVisible(); },
+         [](MainGame& g) { return !g.isTapCoinRunning() && !g.getTopMenu()->getSkillCoinLabel()->isVisible(); }},
         {7, "criticals five times as likely", [](MainGame& g) { return g.getRules().criticalRate == 5.0; },
          [](MainGame& g) { return g.getRules().criticalRate == 1.0; }},
     };
@@ -60,13 +60,13 @@ TEST_F(SkillEffectTest, EachLastingSkillChangesTheBattleUntilItsTimeIsUp) {
         tapNode(skillButton(c.id));
         EXPECT_TRUE(c.active(*game_)) << "at once";
         EXPECT_FALSE(skill(c.id)->isReady());
-        EXPECT_EQ(game_->activeSkillCount, 1);
+        EXPECT_EQ(game_->getActiveSkillCount(), 1);
         advance(duration(c.id) - 0.2f);
         EXPECT_TRUE(c.active(*game_)) << "just before the end";
         EXPECT_TRUE(effectLine()->isVisible());
         advance(0.4f);
         EXPECT_TRUE(c.idle(*game_)) << "after the end";
-        EXPECT_EQ(game_->activeSkillCount, 0);
+        EXPECT_EQ(game_->getActiveSkillCount(), 0);
         EXPECT_FALSE(effectLine()->isVisible());
         EXPECT_EQ(data().getSkillCount(c.id), 1);
         recoverAll();
@@ -98,7 +98,7 @@ TEST_F(SkillEffectTest, OneHitSkillsStrikeOnceThroughTheSpecialLabel) {
         EXPECT_EQ(game_->getDamageLayer()->getChildrenCount(), before + 2);
         advance(duration(c.id) + 0.2f);
         EXPECT_DOUBLE_EQ(damageTaken(), c.expected) << "one hit only";
-        EXPECT_EQ(game_->activeSkillCount, 0);
+        EXPECT_EQ(game_->getActiveSkillCount(), 0);
         recoverAll();
     }
 }
@@ -216,14 +216,14 @@ TEST_F(SkillEffectTest, TapCoinSkillPaysItsRunningTotalAtTheEnd) {
         tapField();
         frames(1);
     }
-    EXPECT_EQ(game_->tapCoinTotal, 5 * perTap);
+    EXPECT_EQ(game_->getTapCoinTotal(), 5 * perTap);
     const unsigned long long coins = data().getCoin();
     advance(duration(6) + 0.2f);
     EXPECT_EQ(data().getCoin(), coins + 5 * perTap);
-    EXPECT_EQ(game_->tapCoinTotal, 0u);
+    EXPECT_EQ(game_->getTapCoinTotal(), 0u);
     EXPECT_EQ(top().getSkillCoinLabel()->getString(), "0");
     tapField();
-    EXPECT_EQ(game_->tapCoinTotal, 0u) << "no tap coins once the skill is over";
+    EXPECT_EQ(game_->getTapCoinTotal(), 0u) << "no tap coins once the skill is over";
 }
 
 TEST_F(SkillEffectTest, TapCoinsOfAGameEndedMidEffectArePaidAtTheNextStart) {
@@ -252,15 +252,15 @@ TEST_F(SkillEffectTest, LineStaysWhileAnySkillRuns) {
     tapNode(skillButton(2));
     advance(1.0f);
     tapNode(skillButton(7));
-    EXPECT_EQ(game_->activeSkillCount, 2);
+    EXPECT_EQ(game_->getActiveSkillCount(), 2);
     advance(duration(2) - 0.5f);
-    EXPECT_EQ(game_->activeSkillCount, 1);
+    EXPECT_EQ(game_->getActiveSkillCount(), 1);
     EXPECT_EQ(game_->getRules().fellowPowerRate, 1.0);
     EXPECT_EQ(game_->getRules().criticalRate, 5.0);
     EXPECT_TRUE(effectLine()->isVisible());
     EXPECT_GT(effectLine()->getNumberOfRunningActions(), 0u) << "still pulsing";
     advance(duration(7) - duration(2) + 1.0f);
-    EXPECT_EQ(game_->activeSkillCount, 0);
+    EXPECT_EQ(game_->getActiveSkillCount(), 0);
     EXPECT_FALSE(effectLine()->isVisible());
     EXPECT_EQ(effectLine()->getNumberOfRunningActions(), 0u);
 }

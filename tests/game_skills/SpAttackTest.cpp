@@ -10,9 +10,9 @@ protected:
     // One tap kills the group on the field; the next comes 0.7 s later.
     void killGroup() {
         data().setPower(1, 1e15);
-        ASSERT_FALSE(game_->enemyDying);
+        ASSERT_FALSE(game_->isEnemyDying());
         tapField();
-        ASSERT_TRUE(game_->enemyDying);
+        ASSERT_TRUE(game_->isEnemyDying());
         advance(0.8f);
     }
     ControlButton& button() { return *under().getSpAttackBtn(); }
