@@ -2,7 +2,7 @@
 // page downloads, the time from navigation to the first frame, the work of a busy battle's frames
 // (six fellows against a boss, ten taps a second) from the page's own timings, and the page's
 // memory. node measure.mjs PAGE_FOLDER BUSY_SAVE [SCREENSHOT_FOLDER]
-// BUSY_SAVE is a save file (save.sqlite) on stage 40 with the boss due; see tests/web/README.md.
+// BUSY_SAVE is a save file (save.sqlite) on stage 40 with the boss due, as tests/web/busy_save.py writes it.
 import fs from "node:fs";
 import path from "node:path";
 
