@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DesignResolution.h"
+#include "Scene/SaveNotice.h"
 #include "Scene/SplashScene.h"
 #include "SimFunc.h"
 #include "bridge/AdManager.h"
@@ -87,9 +88,10 @@ void GameApplication::applicationDidEnterBackground() {
 void GameApplication::backUpTheSave() {
     engine::Director* director = engine::Director::getInstance();
     engine::PreferenceStore* store = director->getPreferenceStore();
-    // A save started anew over one that could not be read is not backed up this session: its copy
-    // would stand before the backups that still hold the player's progress, and rotate one out.
-    if (!store || store->movedAsidePath()) return;
+    // A save started anew over one that could not be read is not backed up that session, nor while
+    // its backup is still on offer: its copy would stand before the backups that still hold the
+    // player's progress, and rotate one out.
+    if (!store || store->movedAsidePath() || SaveNotice::isBackupOffered()) return;
     store->backUpDaily(director->getWallClock().now());
 }
 

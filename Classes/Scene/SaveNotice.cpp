@@ -2,15 +2,18 @@
 // restored only when they choose it.
 #include "Scene/SaveNotice.h"
 
+#include <filesystem>
 #include <optional>
 #include <utility>
 
 #include "Dialog/CommonDialog.h"
 #include "Dialog/RestoreBackupDialog.h"
+#include "common/DataManager.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/store/PreferenceStore.h"
 
+namespace fs = std::filesystem;
 using engine::PreferenceStore;
 
 namespace SaveNotice {
@@ -27,6 +30,7 @@ bool showMessage(engine::Node& parent, const std::string& key, std::function<voi
 
 void answer(engine::Node& parent, const std::string& backup, bool restore,
             const std::function<void()>& done) {
+    common::DataManager::getInstance()->setOfferedBackup("");
     PreferenceStore* store = engine::Director::getInstance()->getPreferenceStore();
     if (!restore || !store) {
         engine::log("The player starts a new save; the backup %s stays beside it", backup.c_str());
@@ -44,6 +48,22 @@ void answer(engine::Node& parent, const std::string& backup, bool restore,
     if (!showMessage(parent, "save_restore_failed", done)) done();
 }
 
+// The backup offered at an earlier launch that ended before the answer, if it is still one of the
+// save's daily backups and opens. The save names it; nothing else beside the save is taken.
+std::optional<std::string> stillOffered(const PreferenceStore& store) {
+    const std::string name = common::DataManager::getInstance()->getOfferedBackup();
+    if (name.empty()) return std::nullopt;
+    for (const std::string& backup : PreferenceStore::backupsOf(store.path())) {
+        if (fs::path(backup).filename() != name) continue;
+        std::string error;
+        if (PreferenceStore::readRowsOf(backup, error)) return backup;
+        break;
+    }
+    engine::log("The backup offered before, %s, is gone or no longer opens", name.c_str());
+    common::DataManager::getInstance()->setOfferedBackup("");
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool show(engine::Node& parent, std::function<void()> done) {
@@ -52,10 +72,16 @@ bool show(engine::Node& parent, std::function<void()> done) {
     if (store->isReadOnlyCopy()) return showMessage(parent, "save_read_only", std::move(done));
     // Recovery after a crash dropped writes: the player finds the game a little behind.
     if (store->damagedLogCopy()) return showMessage(parent, "save_log_damaged", std::move(done));
-    if (!store->movedAsidePath()) return false;
 
-    std::optional<std::string> backup = PreferenceStore::newestUsableBackup(store->path());
-    if (!backup) return showMessage(parent, "save_broken", std::move(done));
+    std::optional<std::string> backup;
+    if (store->movedAsidePath()) {
+        backup = PreferenceStore::newestUsableBackup(store->path());
+        if (!backup) return showMessage(parent, "save_broken", std::move(done));
+        common::DataManager::getInstance()->setOfferedBackup(fs::path(*backup).filename().string());
+    } else {
+        backup = stillOffered(*store);
+        if (!backup) return false;
+    }
     engine::RefPtr<RestoreBackupDialog> dialog = RestoreBackupDialog::createLayer(
         dayOf(*backup), [&parent, path = *backup, done = std::move(done)](bool restore) {
             answer(parent, path, restore, done);
@@ -63,6 +89,10 @@ bool show(engine::Node& parent, std::function<void()> done) {
     if (!dialog) return false;
     dialog->showOn(parent);
     return true;
+}
+
+bool isBackupOffered() {
+    return !common::DataManager::getInstance()->getOfferedBackup().empty();
 }
 
 std::string dayOf(const std::string& backupPath) {

@@ -1,7 +1,7 @@
 // What the player is told of the save before play starts: that this session's progress will not be
 // kept (the save cannot be written), that the last moments before a crash were lost (its log was
 // damaged), or that the save could not be read, with the newest backup that opens offered in its
-// place. A sound save says nothing.
+// place until the player answers. A sound save says nothing.
 #pragma once
 
 #include <functional>
@@ -17,6 +17,9 @@ namespace SaveNotice {
 // player has closed it (after restoring the backup they chose). False, with nothing shown, when
 // there is nothing to tell.
 bool show(engine::Node& parent, std::function<void()> done);
+
+// A backup is offered and not answered yet: the save in play is a stand-in, not worth a backup.
+bool isBackupOffered();
 
 // The day of a daily backup as the player reads it: "2015/03/06" for "save.sqlite.backup-2015-03-06".
 std::string dayOf(const std::string& backupPath);

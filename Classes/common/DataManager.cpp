@@ -507,6 +507,13 @@ void DataManager::setPlayingBgmPath(std::string_view path) {
     writeText("playing_bgm", std::string(path));
 }
 
+std::string DataManager::getOfferedBackup() {
+    return readText("offered_backup", "");
+}
+void DataManager::setOfferedBackup(std::string_view fileName) {
+    writeText("offered_backup", std::string(fileName));
+}
+
 bool DataManager::isAppStatusInReview() {
     const int status = releaseStatusSource_ ? releaseStatusSource_() : 0;
     engine::log("リリースステータス:%d", status);

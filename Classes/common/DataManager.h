@@ -125,6 +125,12 @@ public:
 
     bool isAppStatusInReview();
 
+    // ---- the save itself ----------------------------------------------------------------------
+    // The daily backup (its file name) offered in place of a save that could not be read, until the
+    // player answers: a launch that ends before the answer offers it again. "" when none is.
+    std::string getOfferedBackup();
+    void setOfferedBackup(std::string_view fileName);
+
     // ---- the stored encodings -----------------------------------------------------------------
     static std::string longLongToString(unsigned long long value);
     // Fixed point with six decimals; the text is as long as the value needs.

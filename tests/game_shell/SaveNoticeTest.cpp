@@ -52,6 +52,12 @@ protected:
         if (keepABackup) launch();
         runtime.reset();
     }
+    // The next case starts from no save at all; the data folder's settings stay.
+    void closeAndForgetTheSave() {
+        runtime.reset();
+        for (const auto& entry : fs::directory_iterator(folder_))
+            if (entry.path().filename().string().rfind("save.sqlite", 0) == 0) fs::remove(entry.path());
+    }
     void breakTheSave() const { std::ofstream(save(), std::ios::trunc) << std::string(4096, 'x'); }
 
     // The dialog open on the loading scene, once it is ready for a tap.
@@ -114,9 +120,46 @@ TEST_F(SaveNoticeTest, AnUnreadableSaveOffersTheNewestBackupAndTheAnswerDecidesW
         launch();
         advance(kToTheNotice + 0.1f);
         EXPECT_EQ(sceneName(), c.scene) << "a save restored or begun anew is asked about no more";
-        runtime.reset();
-        for (const auto& entry : fs::directory_iterator(folder_))
-            if (entry.path().filename().string().rfind("save.sqlite", 0) == 0) fs::remove(entry.path());
+        closeAndForgetTheSave();
+    }
+}
+
+TEST_F(SaveNoticeTest, AnOfferLeftUnansweredIsMadeAgainAtTheNextLaunch) {
+    playToStageThreeAndClose(true);
+    breakTheSave();
+    restart(kNextDayNine);
+    launch();
+    advance(kToTheNotice);
+    ASSERT_NE(noticeShown<RestoreBackupDialog>(), nullptr);
+    // The phone sends the game to the background and ends it there.
+    app.applicationDidEnterBackground();
+
+    restart(kNextDayNine + 60 * 60);
+    launch();
+    advance(kToTheNotice);
+    RestoreBackupDialog* offer = noticeShown<RestoreBackupDialog>();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(textOf(offer->getMessageLabel()), kOffer);
+    EXPECT_FALSE(fs::exists(save().string() + ".backup-2015-03-06")) << "the stand-in save is not backed up";
+    press(offer, "onYes");
+    advance(0.1f);
+    EXPECT_EQ(stageShown(), "STG 3");
+}
+
+TEST_F(SaveNoticeTest, AnOfferTheSaveNamesIsMadeOnlyOfOneOfItsOwnBackups) {
+    for (const char* named :
+         {"save.sqlite", "../save.sqlite.backup-2015-03-05", "save.sqlite.backup-2015-03-04"}) {
+        SCOPED_TRACE(named);
+        if (!runtime) restart();
+        playToStageThreeAndClose(true);
+        restart();
+        data().setOfferedBackup(named);
+        launch();
+        advance(kToTheNotice + 0.1f);
+        EXPECT_EQ(sceneName(), "MainGame") << "nothing is offered";
+        EXPECT_EQ(data().getOfferedBackup(), "");
+        EXPECT_EQ(stageShown(), "STG 3");
+        closeAndForgetTheSave();
     }
 }
 
