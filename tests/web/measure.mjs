@@ -25,7 +25,8 @@ async function memory(page) {
   return page.evaluate(() => ({wasm: HEAPU8.buffer.byteLength, js: performance.memory.usedJSHeapSize}));
 }
 
-// Puts save into the page's storage (IndexedDB, as the save folder keeps it) before the game starts.
+// Puts save into the page's storage (IndexedDB, as the save folder keeps it) before the game starts,
+// alone: a write-ahead log the cold starts left beside it would be replayed onto it.
 async function plantSave(page, bytes) {
   // Any document of the origin will do; the icon starts nothing.
   await page.goto(server.url + "icon.png", {waitUntil: "load"});
@@ -36,6 +37,7 @@ async function plantSave(page, bytes) {
       open.onerror = () => reject(open.error);
       open.onsuccess = () => {
         const transaction = open.result.transaction(["FILE_DATA"], "readwrite");
+        transaction.objectStore("FILE_DATA").clear();
         transaction.objectStore("FILE_DATA").put(
           {timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(data)}, "/save/save.sqlite");
         transaction.oncomplete = () => resolve();
