@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -18,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/host/JniHost.h"
 #include "engine/net/HttpClient.h"
+#include "tests/support/TestCertificates.h"
 
 namespace {
 
@@ -29,23 +29,6 @@ constexpr const char* kServers = "nettest/LoopbackHttps";
 constexpr const char* kUser = "abcdef";
 constexpr const char* kPassword = "s3cretPw";
 constexpr const char* kKeyPassword = "changeit";
-
-// A CA, and leaf certificates signed by it or by a stranger, made with openssl for this run only.
-const char* kMakeCertificates = R"(set -e
-cd "$1"
-ec="-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-ca() { openssl req -x509 $ec -keyout $1.key -out $1.pem -days 2 -subj "/CN=$1" \
-         -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign 2>/dev/null; }
-leaf() { printf "subjectAltName=$3\nbasicConstraints=CA:FALSE\n" > $1.ext
-         openssl req $ec -keyout $1.key -out $1.csr -subj "/CN=$1" 2>/dev/null
-         openssl x509 -req -in $1.csr -CA $2.pem -CAkey $2.key -CAcreateserial -days 2 -extfile $1.ext -out $1.pem 2>/dev/null
-         openssl pkcs12 -export -in $1.pem -inkey $1.key -certfile $2.pem -out $1.p12 -passout pass:changeit; }
-ca trusted-ca
-ca stranger-ca
-leaf trusted trusted-ca IP:127.0.0.1
-leaf untrusted stranger-ca IP:127.0.0.1
-leaf wrong-name trusted-ca DNS:other.example
-)";
 
 // One folder per process: CTest runs the cases side by side.
 std::filesystem::path certificateDir() {
@@ -63,20 +46,23 @@ public:
     void SetUp() override {
         std::filesystem::remove_all(certificateDir());
         std::filesystem::create_directories(certificateDir());
-        std::filesystem::path script = certificateDir() / "make.sh";
-        FILE* out = std::fopen(script.c_str(), "w");
-        ASSERT_NE(out, nullptr);
-        std::fputs(kMakeCertificates, out);
-        std::fclose(out);
-        ASSERT_EQ(std::system(("bash " + script.string() + " " + certificateDir().string()).c_str()), 0)
-            << "openssl could not make the test certificates";
+        auto file = [](const char* name) { return (certificateDir() / name).string(); };
+        // A CA, and servers signed by it or by a stranger, for this run only.
+        const testpki::Identity trustedCa = testpki::makeAuthority("trusted-ca");
+        const testpki::Identity strangerCa = testpki::makeAuthority("stranger-ca");
+        testpki::writePem(trustedCa, file("trusted-ca.pem"));
+        testpki::writePkcs12(testpki::makeIdentity("trusted", &trustedCa, "IP:127.0.0.1"), trustedCa,
+                             file("trusted.p12"), kKeyPassword);
+        testpki::writePkcs12(testpki::makeIdentity("untrusted", &strangerCa, "IP:127.0.0.1"), strangerCa,
+                             file("untrusted.p12"), kKeyPassword);
+        testpki::writePkcs12(testpki::makeIdentity("wrong-name", &trustedCa, "DNS:other.example"), trustedCa,
+                             file("wrong-name.p12"), kKeyPassword);
 
         std::string error;
         JavaVM* vm = engine::JniHost::createJavaVm(MT_JAVA_CLASSES, &error);
         ASSERT_NE(vm, nullptr) << error;
         jvmHost = std::make_shared<engine::JniHost>(vm);
         engine::StaticMethodHost::install(jvmHost);
-        auto file = [](const char* name) { return (certificateDir() / name).string(); };
         jvmHost->callVoid(kServers, "trustOnly", "(Ljava/lang/String;)V", {file("trusted-ca.pem")});
         auto start = [&](const char* keys) {
             return jvmHost->callInt(kServers, "start", "(Ljava/lang/String;Ljava/lang/String;)I",

@@ -1,9 +1,11 @@
 // Certificate authorities and server certificates made when a test runs (OpenSSL, P-256 keys), so
-// that no private key is ever committed: a CA signs servers named as the test wishes.
+// that no private key is ever committed: a CA signs servers named as the test wishes, written as
+// PEM for a client or as a PKCS#12 keystore for a Java server.
 #pragma once
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -84,6 +86,23 @@ inline void writePem(const Identity& identity, const std::string& path) {
     if (!file) throw std::runtime_error("cannot write " + path);
     PEM_write_X509(file, identity.cert.get());
     std::fclose(file);
+}
+
+// Writes a server's key and certificate, with its issuer's certificate, as a PKCS#12 keystore
+// locked by password (what a Java server loads).
+inline void writePkcs12(const Identity& server, const Identity& issuer, const std::string& path,
+                        const char* password) {
+    STACK_OF(X509)* chain = sk_X509_new_null();
+    sk_X509_push(chain, issuer.cert.get());
+    PKCS12* keystore =
+        PKCS12_create(password, "server", server.key.get(), server.cert.get(), chain, 0, 0, 0, 0, 0);
+    sk_X509_free(chain);
+    if (!keystore) throw std::runtime_error("OpenSSL could not make a keystore");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file && i2d_PKCS12_fp(file, keystore) == 1;
+    if (file) std::fclose(file);
+    PKCS12_free(keystore);
+    if (!written) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace testpki
