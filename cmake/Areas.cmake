@@ -22,3 +22,21 @@ function(mt_test_area name)
   # Prefixed with the area, so `ctest -R engine_render` runs that area.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}.")
 endfunction()
+
+# mt_java_classes(TARGET [ALL] INTO DIR COMMENT TEXT SOURCES ...): a target that compiles the Java
+# SOURCES (every warning an error) into DIR, again whenever one of them changes; ALL builds it with
+# everything, for classes no other target waits on.
+function(mt_java_classes target)
+  cmake_parse_arguments(ARG "ALL" "INTO;COMMENT" "SOURCES" ${ARGN})
+  add_custom_command(OUTPUT ${ARG_INTO}/.built
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ARG_INTO}
+    COMMAND ${Java_JAVAC_EXECUTABLE} -encoding UTF-8 -Xlint:all -Werror -d ${ARG_INTO} ${ARG_SOURCES}
+    COMMAND ${CMAKE_COMMAND} -E touch ${ARG_INTO}/.built
+    DEPENDS ${ARG_SOURCES}
+    COMMENT "${ARG_COMMENT}")
+  set(all)
+  if(ARG_ALL)
+    set(all ALL)
+  endif()
+  add_custom_target(${target} ${all} DEPENDS ${ARG_INTO}/.built)
+endfunction()
