@@ -15,23 +15,9 @@
 using engine::PreferenceStore;
 using storetest::LogCapture;
 using storetest::runInChild;
+using storetest::readBytes;
 using storetest::ScratchDir;
-
-namespace {
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-}  // namespace
+using storetest::writeBytes;
 
 TEST(PreferenceStore, TypedValuesSurviveReopen) {
     ScratchDir dir;

@@ -12,21 +12,12 @@
 
 using engine::PreferenceStore;
 using engine::Value;
+using storetest::readBytes;
 using storetest::ScratchDir;
+using storetest::writeBytes;
 namespace SaveArchive = engine::SaveArchive;
 
 namespace {
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // A save as the game writes it, and rows no game writes.
 const std::vector<PreferenceStore::Row> kRows = {

@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,17 @@ public:
 private:
     std::vector<std::string> lines_;
 };
+
+// A file's bytes, as they are (empty when it is missing), and a file made of bytes.
+inline std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+inline void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 // Runs body in a forked child and returns its wait status. The child never returns into the
 // test framework: it leaves with _exit (0 unless body says otherwise) or is killed.
