@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "Layer/UnderMenu.h"
 #include "common/Battle.h"
 #include "common/CommFunc.h"
 #include "common/Sounds.h"
@@ -72,59 +71,12 @@ void CommonDialog::onExit() {
 }
 
 void CommonDialog::runTutorialStep() {
-    Battle* battle = getBattle();
-    if (battle && textKey == "tutorial_1") {
-        CommonDialogCreator::show(*battle, "tutorial_2");
-        return;
-    }
-    if (battle && textKey == "tutorial_3") {
-        CommonDialogCreator::show(*battle, "tutorial_4");
-        return;
-    }
-    bool needsBattle = textKey == "tutorial_4" || textKey == "tutorial_5" || textKey == "tutorial_6" ||
-                       textKey == "tutorial_8" || textKey == "tutorial_9";
-    if (!needsBattle) return;
-    if (!battle) {
+    if (textKey.rfind("tutorial_", 0) != 0) return;
+    if (Battle* battle = getBattle()) {
+        battle->followTutorial(textKey);
+    } else {
         log("CommonDialog: \"%s\" closed away from the battle; its tutorial step is skipped",
             textKey.c_str());
-        return;
-    }
-    UnderMenu* under = battle->getUnderMenu();
-
-    if (textKey == "tutorial_4") {
-        log("矢印を表示する");
-        if (under) under->setMenuBtnVisible(1, true);
-        if (under) under->showTutorialArrow(under->getTutorialArrowStrength());
-    } else if (textKey == "tutorial_5") {
-        battle->showBossAlert(0);
-    } else if (textKey == "tutorial_6") {
-        log("ショップの上に矢印を表示する");
-        if (under) under->setMenuBtnVisible(2, true);
-        if (under) under->showTutorialArrow(under->getTutorialArrowShop());
-    } else if (textKey == "tutorial_8") {
-        battle->showBossAlert(0);
-        if (!under) return;
-        if (Node* skills = under->getSkillCharacters()) {
-            if (Node* heroSkill = skills->getChildByTag(1)) heroSkill->setVisible(true);
-        }
-        // The lower panel closes at once so the hero's skill button is in sight.
-        if (Node* base = under->getUnderLayerBase()) {
-            base->setTag(0);
-            base->setPosition(base->getPositionX(), UnderMenu::kClosedY);
-        }
-        under->setMenuImage();
-        log("スキルの上に矢印が出る");
-        under->showTutorialArrow(under->getTutorialArrowSkill());
-    } else if (textKey == "tutorial_9") {
-        if (under) {
-            if (Node* menus = under->getMenus()) {
-                for (auto& tab : menus->getChildren()) tab->setVisible(true);
-            }
-            // Every tab is open to the player now: nothing is left to point at.
-            under->showTutorialArrow(nullptr);
-        }
-        battle->addCoin(20);
-        battle->openConversation("tutorial_after", ConversationPurpose::TutorialAfter);
     }
 }
 

@@ -2,7 +2,6 @@
 #include "Dialog/DiaUseAskDialog.h"
 
 #include "Dialog/CommonDialog.h"
-#include "Layer/UnderMenu.h"
 #include "common/Battle.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
@@ -55,7 +54,7 @@ void DiaUseAskDialog::onYes(Ref*) {
         }
         if (battle) {
             battle->refreshDia();
-            if (UnderMenu* under = battle->getUnderMenu()) under->diaStrength(charaId);
+            battle->strengthenWithDia(charaId);
         }
     }
     hide();

@@ -2,7 +2,6 @@
 // flags still say it is cleared and not yet received, so no reward is paid twice.
 #include "Dialog/QuestDialog.h"
 
-#include "Layer/UnderMenu.h"
 #include "common/Battle.h"
 #include "common/BattleRules.h"
 #include "common/DataManager.h"
@@ -73,7 +72,7 @@ void QuestDialog::onYes(Ref*) {
         }
         conditionInfo.clear();
         if (Battle* battle = getBattle()) {
-            if (UnderMenu* under = battle->getUnderMenu()) under->setQuest();
+            battle->refreshPage(MenuPage::Quest);
             battle->refreshDia();
         }
     }

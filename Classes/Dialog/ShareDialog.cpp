@@ -1,7 +1,6 @@
 // The share dialog and the share text that the character detail dialog sends too.
 #include "Dialog/ShareDialog.h"
 
-#include "Layer/UnderMenu.h"
 #include "bridge/AdTarn.h"
 #include "bridge/Ext.h"
 #include "bridge/Settings.h"
@@ -78,7 +77,7 @@ void ShareDialog::onCancel(Ref*) {
 void ShareDialog::afterShare() {
     common::DataManager::getInstance()->setSnsShareLastTime();
     if (Battle* battle = getBattle(); battle && battle->checkClearQuest()) {
-        if (UnderMenu* under = battle->getUnderMenu()) under->setQuest();
+        battle->refreshPage(MenuPage::Quest);
     }
     hide();
 }

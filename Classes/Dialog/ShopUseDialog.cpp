@@ -1,7 +1,6 @@
 // The shop's purchase: the dia are taken first and the item applies only once they are.
 #include "Dialog/ShopUseDialog.h"
 
-#include "Layer/UnderMenu.h"
 #include "bridge/Ext.h"
 #include "common/Battle.h"
 #include "common/BattleRules.h"
@@ -110,14 +109,13 @@ void ShopUseDialog::onYes(Ref*) {
     }
     // Reported only once the dia is spent: a refused purchase is no use.
     Ext::GoogleAnalytics::trackEvent("Shop", "use", engine::valueAt(item, "name").asString().c_str(), 0);
-    if (UnderMenu* under = game->getUnderMenu()) under->setShopUseBtn();
+    game->refreshPage(MenuPage::Shop);
     hide();
 }
 
 bool ShopUseDialog::hasEffect(Battle& battle, const std::string& key) {
     if (key != "skillRecovery") return true;
-    UnderMenu* under = battle.getUnderMenu();
-    return under && under->hasSkillToRecover();
+    return battle.hasSkillToRecover();
 }
 
 void ShopUseDialog::applyItem(Battle& battle, const std::string& key, const ValueMap& part) {
@@ -129,7 +127,7 @@ void ShopUseDialog::applyItem(Battle& battle, const std::string& key, const Valu
         const double multiplier = static_cast<double>(engine::valueAt(part, "param").asInt());
         battle.addCoin(common::CommFunc::toUnsigned64(power * multiplier));
     } else if (key == "skillRecovery") {
-        if (UnderMenu* under = battle.getUnderMenu()) under->fullRecoverySkill();
+        battle.recoverSkills();
     } else if (key == "criticalHitProbabilityUp" || key == "pointDowsing") {
         common::DataManager::getInstance()->setShopItemStatus(key,
                                                               engine::valueAt(part, "enableStatus").asInt());

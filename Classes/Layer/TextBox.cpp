@@ -4,7 +4,6 @@
 
 #include <charconv>
 
-#include "Layer/UnderMenu.h"
 #include "character/EnemyCharacter.h"
 #include "character/FellowCharacter.h"
 #include "character/HeroCharacter.h"
@@ -114,7 +113,7 @@ void TextBox::onEnter() {
     common::Sounds::stopBgm();
     common::DataManager::getInstance()->setStoryLog(conversationKey, true);
     if (Battle* battle = getBattle()) {
-        if (UnderMenu* under = battle->getUnderMenu()) under->setStory();
+        battle->refreshPage(MenuPage::Story);
     }
     // The wrap width is on screen; the label is drawn scaled.
     if (contentsLabel && contentsLabel->getScaleX() > 0)

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "Dialog/HowToDialog.h"
-#include "Layer/UnderMenu.h"
 #include "common/Battle.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
@@ -180,8 +179,7 @@ void TopMenu::setCoinLabel() {
         coinLabel->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.85f),
                                                       engine::ScaleTo::create(0.2f, 0.55f)));
     }
-    if (battle)
-        if (UnderMenu* under = battle->getUnderMenu()) under->setStrengthBtn();
+    if (battle) battle->refreshPage(MenuPage::Strengthening);
 }
 
 void TopMenu::addCoin(unsigned long long n) {

@@ -233,6 +233,34 @@ void UnderMenu::showTutorialArrow(engine::Sprite* arrow) {
         if (each) each->setVisible(each == arrow);
 }
 
+void UnderMenu::showTutorialStep(const std::string& key) {
+    if (key == "tutorial_4") {
+        engine::log("矢印を表示する");
+        setMenuBtnVisible(1, true);
+        showTutorialArrow(tutorialArrowStrength.get());
+    } else if (key == "tutorial_6") {
+        engine::log("ショップの上に矢印を表示する");
+        setMenuBtnVisible(2, true);
+        showTutorialArrow(tutorialArrowShop.get());
+    } else if (key == "tutorial_8") {
+        if (skillCharacters)
+            if (engine::Node* heroSkill = skillCharacters->getChildByTag(1)) heroSkill->setVisible(true);
+        // The lower panel closes at once so the hero's skill button is in sight.
+        if (underLayerBase) {
+            underLayerBase->setTag(0);
+            underLayerBase->setPosition(underLayerBase->getPositionX(), kClosedY);
+        }
+        setMenuImage();
+        engine::log("スキルの上に矢印が出る");
+        showTutorialArrow(tutorialArrowSkill.get());
+    } else if (key == "tutorial_9") {
+        if (menus)
+            for (auto& tab : menus->getChildren()) tab->setVisible(true);
+        // Every tab is open to the player now: nothing is left to point at.
+        showTutorialArrow(nullptr);
+    }
+}
+
 void UnderMenu::setBtnEnable(engine::ControlButton* button, bool enabled) {
     if (!button) return;
     button->setEnabled(enabled);

@@ -116,6 +116,9 @@ public:
     // The tutorial points at one thing at a time: showing an arrow ends the others, whose step has
     // passed even when the player never opened what they pointed at; null ends them all.
     void showTutorialArrow(engine::Sprite* arrow);
+    // What the menu shows once the tutorial message key has been closed: the tabs it opens, the
+    // arrow of its step.
+    void showTutorialStep(const std::string& key);
     engine::ControlButton* getSpAttackBtn() const { return spAttackBtn.get(); }
 
     // The battle the menu and its pages work on; given by the creator.

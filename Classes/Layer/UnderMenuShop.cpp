@@ -166,10 +166,12 @@ void UnderMenu::setShopUseBtn() {
 
         if (common::CommFunc::mapKeyExists(item, "consumable")) {
             const engine::ValueMap& part = engine::valueAt(item, "consumable").asValueMap();
-            description = common::CommFunc::fillFormat(format, "%s", engine::valueAt(part, "descText").asString());
+            description =
+                common::CommFunc::fillFormat(format, "%s", engine::valueAt(part, "descText").asString());
             price = priceText(engine::valueAt(part, "requiredPoint").asInt());
             // With every skill ready the recovery item would take dia for nothing.
-            if (engine::valueAt(item, "key").asString() == kSkillRecoveryKey) setBtnEnable(button, hasSkillToRecover());
+            if (engine::valueAt(item, "key").asString() == kSkillRecoveryKey)
+                setBtnEnable(button, hasSkillToRecover());
         } else {
             const int status = common::DataManager::getInstance()->getShopItemStatus(
                 engine::valueAt(item, "key").asString());

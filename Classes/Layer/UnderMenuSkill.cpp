@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Layer/SkillLayer.h"
-#include "Layer/SpAttackLayer.h"
 #include "Layer/UnderMenu.h"
 #include "character/Skill.h"
 #include "common/Battle.h"
@@ -138,7 +137,7 @@ void UnderMenu::onSpAttack(engine::Ref*) {
     Battle* game = battle;
     if (!game) return;
     const std::vector<int> ids = game->getFellowIds();
-    if (SpAttackLayer* layer = game->getSpAttackLayer()) layer->show(ids);
+    game->showSpAttack(ids);
 
     // The whole party strikes: the hero's power twenty times over for each member, the hero included.
     const auto members = static_cast<long double>(ids.size());

@@ -5,8 +5,6 @@
 
 #include "Layer/TextBox.h"
 #include "Layer/UnderMenu.h"
-#include "Scene/Ending.h"
-#include "Scene/Opening.h"
 #include "common/Battle.h"
 #include "common/BattleRules.h"
 #include "common/DataManager.h"
@@ -161,9 +159,9 @@ void UnderMenu::onStory(engine::Ref* sender, Button::TouchEventType type) {
     engine::log("UnderMenu::onStory %s", key.c_str());
 
     if (key == kOpeningKey) {
-        engine::Director::getInstance()->replaceScene(Opening::createScene(false));
+        if (battle) battle->replayStory(StoryReplay::Opening);
     } else if (key == kEndingKey) {
-        engine::Director::getInstance()->replaceScene(Ending::createScene(false));
+        if (battle) battle->replayStory(StoryReplay::Ending);
     } else if (auto box = TextBoxCreator::createLayer(key, false, ConversationPurpose::StageStart)) {
         if (battle) box->startText(*battle);
     }

@@ -86,12 +86,11 @@ bool MainGame::onAssignMember(engine::Ref*, const std::string& name, engine::Nod
     return bindMember(name, node, {{"bgImage", &bgImage}, {"logo", &logo}, {"effectLine", &effectLine}});
 }
 
+// The scene file names "onAttack" on the field; a tap there is the touch listener's.
 engine::SceneCallback MainGame::onResolveControlSelector(engine::Ref*, const std::string& name) {
-    if (name == "onAttack") return [this](engine::Ref* sender) { onAttack(sender); };
+    if (name == "onAttack") return [](engine::Ref*) {};
     return {};
 }
-
-void MainGame::onAttack(engine::Ref*) {}
 
 // ---- lifecycle ---------------------------------------------------------------------------------
 
@@ -329,6 +328,42 @@ void MainGame::showDamageSpLabel(long double damage, float y, float x, float sca
                                                        engine::FadeTo::create(1.0f, 0)),
                                  engine::RemoveSelf::create()));
     if (topMenu) topMenu->minusEnemyHp(damage);
+}
+
+// ---- the party and the under menu's pages --------------------------------------------------------
+
+void MainGame::strengthenWithDia(int id) {
+    if (underMenu) underMenu->diaStrength(id);
+}
+
+bool MainGame::hasSkillToRecover() const {
+    return underMenu && underMenu->hasSkillToRecover();
+}
+
+void MainGame::recoverSkills() {
+    if (underMenu) underMenu->fullRecoverySkill();
+}
+
+void MainGame::showSpAttack(const std::vector<int>& ids) {
+    if (spAttackLayer) spAttackLayer->show(ids);
+}
+
+void MainGame::refreshPage(MenuPage page) {
+    if (!underMenu) return;
+    switch (page) {
+        case MenuPage::Strengthening:
+            underMenu->setStrengthBtn();
+            break;
+        case MenuPage::Shop:
+            underMenu->setShopUseBtn();
+            break;
+        case MenuPage::Quest:
+            underMenu->setQuest();
+            break;
+        case MenuPage::Story:
+            underMenu->setStory();
+            break;
+    }
 }
 
 // ---- fellows -----------------------------------------------------------------------------------

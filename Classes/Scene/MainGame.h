@@ -50,7 +50,6 @@ public:
     void onExit() override;
     bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
-    void onAttack(engine::Ref* sender);
 
     // ---- the rules: read-only for the parts, the battle's own to change ------------------------
     const common::BattleRules& getRules() const override { return battleRules; }
@@ -69,6 +68,13 @@ public:
     void showDamageLabel(long double damage, float y) override;
     void showDamageSpLabel(long double damage, float y, float x, float scale) override;
     void startAllCritical(float seconds) override;
+
+    // ---- the party and the under menu's pages ----------------------------------------------------
+    void strengthenWithDia(int id) override;
+    bool hasSkillToRecover() const override;
+    void recoverSkills() override;
+    void showSpAttack(const std::vector<int>& ids) override;
+    void refreshPage(MenuPage page) override;
 
     // ---- wallets ------------------------------------------------------------------------------
     void addCoin(unsigned long long coins) override;
@@ -122,16 +128,18 @@ public:
     // ---- the story ----------------------------------------------------------------------------
     void openConversation(const std::string& key, ConversationPurpose purpose) override;
     void followConversation(ConversationPurpose purpose) override;
+    void followTutorial(const std::string& key) override;
+    void replayStory(StoryReplay which) override;
 
     // ---- parts --------------------------------------------------------------------------------
     TopMenu* getTopMenu() const { return topMenu.get(); }
-    UnderMenu* getUnderMenu() const override { return underMenu.get(); }
+    UnderMenu* getUnderMenu() const { return underMenu.get(); }
     HeroCharacter* getHero() const { return hero.get(); }
     engine::Node* getFellowsNode() const { return fellowsNode.get(); }
     engine::Node* getEnemiesNode() const { return enemiesNode.get(); }
     engine::Node* getDamageLayer() const override { return damageLayer.get(); }
     engine::Node* getOverlayLayer() const override { return overlayLayer.get(); }
-    SpAttackLayer* getSpAttackLayer() const override { return spAttackLayer.get(); }
+    SpAttackLayer* getSpAttackLayer() const { return spAttackLayer.get(); }
     engine::Node* getEffectLine() const { return effectLine.get(); }
     engine::Sprite* getBgImage() const { return bgImage.get(); }
 

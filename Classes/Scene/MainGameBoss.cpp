@@ -8,8 +8,10 @@
 #include "Dialog/CommonDialog.h"
 #include "Layer/TextBox.h"
 #include "Layer/TopMenu.h"
+#include "Layer/UnderMenu.h"
 #include "Scene/Ending.h"
 #include "Scene/MainGame.h"
+#include "Scene/Opening.h"
 #include "bridge/Ext.h"
 #include "character/EnemyCharacter.h"
 #include "common/CommFunc.h"
@@ -299,6 +301,22 @@ void MainGame::followConversation(ConversationPurpose purpose) {
                 data().setStoryLog(first, true);
             break;
     }
+}
+
+void MainGame::followTutorial(const std::string& key) {
+    if (key == "tutorial_1") return showTutorialDialog("tutorial_2");
+    if (key == "tutorial_3") return showTutorialDialog("tutorial_4");
+    if (key == "tutorial_5" || key == "tutorial_8") showBossAlert(0);
+    if (underMenu) underMenu->showTutorialStep(key);
+    if (key == "tutorial_9") {
+        addCoin(20);
+        openConversation("tutorial_after", ConversationPurpose::TutorialAfter);
+    }
+}
+
+void MainGame::replayStory(StoryReplay which) {
+    engine::Director::getInstance()->replaceScene(which == StoryReplay::Opening ? Opening::createScene(false)
+                                                                                : Ending::createScene(false));
 }
 
 void MainGame::showTutorialDialog(const std::string& key) {

@@ -15,8 +15,6 @@ namespace common {
 class BattleRules;
 }
 class CharacterArmature;
-class SpAttackLayer;
-class UnderMenu;
 
 // What the battle does when a conversation of the story has closed (or has no text to show).
 enum class ConversationPurpose {
@@ -30,6 +28,17 @@ enum class ConversationPurpose {
     TutorialBefore,  // the first tutorial message
     TutorialAfter,   // chapter 1's stage-start story is unlocked
 };
+
+// The under menu's pages a dialog or the HUD asks to show again after what it changed.
+enum class MenuPage {
+    Strengthening,  // the buttons' prices and enabled state follow the coins
+    Shop,
+    Quest,
+    Story,
+};
+
+// The story page's rows that replace the battle with a scene of their own.
+enum class StoryReplay { Opening, Ending };
 
 class Battle {
 public:
@@ -47,10 +56,11 @@ public:
     virtual bool isTearingDown() const = 0;
 
     // ---- the battle's parts -------------------------------------------------------------------
-    virtual UnderMenu* getUnderMenu() const = 0;
     // Skill cut-ins go here, above the field.
     virtual engine::Node* getDamageLayer() const = 0;
-    virtual SpAttackLayer* getSpAttackLayer() const = 0;
+    // The special attack's cut-in of these characters.
+    virtual void showSpAttack(const std::vector<int>& ids) = 0;
+    virtual void refreshPage(MenuPage page) = 0;
     // The hero (id 1) or the fellow of that id on the field, or null.
     virtual CharacterArmature* getFigure(int id) const = 0;
     virtual std::vector<int> getFellowIds() const = 0;
@@ -69,6 +79,13 @@ public:
     virtual void showDamageSpLabel(long double damage, float y, float x, float scale) = 0;
     // Every hit critical for seconds (a shop item).
     virtual void startAllCritical(float seconds) = 0;
+
+    // ---- the party ----------------------------------------------------------------------------
+    // One level-up or evolution of character id, its dia already taken.
+    virtual void strengthenWithDia(int id) = 0;
+    // Some skill is still recovering: the recovery item has something to do.
+    virtual bool hasSkillToRecover() const = 0;
+    virtual void recoverSkills() = 0;
 
     // ---- enemies and bosses -------------------------------------------------------------------
     virtual bool isEnemyDying() const = 0;
@@ -93,6 +110,9 @@ public:
     virtual void openConversation(const std::string& key, ConversationPurpose purpose) = 0;
     // What the battle does after a conversation of this purpose.
     virtual void followConversation(ConversationPurpose purpose) = 0;
+    // A tutorial message (key "tutorial_N") was closed: the step it leads to.
+    virtual void followTutorial(const std::string& key) = 0;
+    virtual void replayStory(StoryReplay which) = 0;
 
 protected:
     ~Battle() = default;

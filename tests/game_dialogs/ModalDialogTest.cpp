@@ -127,31 +127,15 @@ TEST_F(ModalDialogTest, MessageLabelIsBlackCentredAndScaledOnceShown) {
     EXPECT_EQ(label->getVerticalAlignment(), TextVAlignment::Center);
 }
 
-TEST_F(ModalDialogTest, ClosingATutorialMessageOpensTheNextOneOnlyForItsKey) {
-    struct Case {
-        const char* key;
-        const char* next;  // nullptr: nothing follows
-    };
-    const Case cases[] = {{"tutorial_1", "tutorial_2"},
-                          {"tutorial_3", "tutorial_4"},
-                          {"tutorial_2", nullptr},
-                          {"tutorial_7", nullptr},
-                          {"dia_shortage", nullptr}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
-        RefPtr<CommonDialog> dialog = showMessage(c.key);
+TEST_F(ModalDialogTest, ClosingATutorialMessageHandsItsStepToTheBattleOnce) {
+    for (const char* key : {"tutorial_1", "tutorial_9", "dia_shortage"}) {
+        RefPtr<CommonDialog> dialog = showMessage(key);
         advance(0.7f);
         press(dialog, "onClose");
-        if (!c.next) {
-            EXPECT_EQ(overlay_->getChildrenCount(), 0u);
-            continue;
-        }
-        ASSERT_EQ(overlay_->getChildrenCount(), 1u);
-        auto* next = dynamic_cast<CommonDialog*>(overlay_->getChildren().front().get());
-        ASSERT_NE(next, nullptr);
-        EXPECT_EQ(next->textKey, c.next);
-        next->hide();
+        press(dialog, "onClose");
     }
+    EXPECT_EQ(plainBattle_->tutorialSteps, (std::vector<std::string>{"tutorial_1", "tutorial_9"}));
+    EXPECT_EQ(overlay_->getChildrenCount(), 0u) << "the battle, not the message, opens what follows";
 }
 
 TEST_F(ModalDialogTest, ShowWithoutABattleOverlayLogsAndDoesNothing) {

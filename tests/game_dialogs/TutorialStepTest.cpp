@@ -39,6 +39,32 @@ protected:
     TopMenu* top = nullptr;
 };
 
+TEST_F(TutorialStepTest, ClosingATutorialMessageOpensTheNextOneOnlyForItsKey) {
+    struct Case {
+        const char* key;
+        const char* next;  // nullptr: nothing follows
+    };
+    const Case cases[] = {{"tutorial_1", "tutorial_2"},
+                          {"tutorial_3", "tutorial_4"},
+                          {"tutorial_2", nullptr},
+                          {"tutorial_7", nullptr},
+                          {"dia_shortage", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        closeMessage(c.key);
+        if (!c.next) {
+            EXPECT_EQ(overlay_->getChildrenCount(), 0u);
+            continue;
+        }
+        ASSERT_EQ(overlay_->getChildrenCount(), 1u);
+        auto* next = dynamic_cast<CommonDialog*>(overlay_->getChildren().front().get());
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->textKey, c.next);
+        next->hide();
+        advance(0.5f);
+    }
+}
+
 TEST_F(TutorialStepTest, StrengthAndShopMessagesRevealTheirTabAndArrow) {
     ASSERT_NE(under->getMenus(), nullptr);
     ASSERT_NE(under->getTutorialArrowStrength(), nullptr);

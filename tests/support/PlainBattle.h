@@ -37,9 +37,9 @@ public:
     bool isBattlePaused() const override { return !holds.empty(); }
     bool isTearingDown() const override { return false; }
 
-    UnderMenu* getUnderMenu() const override { return nullptr; }
     engine::Node* getDamageLayer() const override { return nullptr; }
-    SpAttackLayer* getSpAttackLayer() const override { return nullptr; }
+    void showSpAttack(const std::vector<int>&) override {}
+    void refreshPage(MenuPage page) override { refreshedPages.push_back(page); }
     CharacterArmature* getFigure(int) const override { return nullptr; }
     std::vector<int> getFellowIds() const override { return {}; }
     double getFellowsPower() const override { return 0; }
@@ -51,6 +51,9 @@ public:
     void showDamageLabel(long double, float) override {}
     void showDamageSpLabel(long double, float, float, float) override {}
     void startAllCritical(float) override {}
+    void strengthenWithDia(int) override {}
+    bool hasSkillToRecover() const override { return false; }
+    void recoverSkills() override {}
 
     bool isEnemyDying() const override { return false; }
     void deadEnemies() override {}
@@ -65,10 +68,15 @@ public:
 
     void openConversation(const std::string&, ConversationPurpose) override {}
     void followConversation(ConversationPurpose purpose) override { followUps.push_back(purpose); }
+    void followTutorial(const std::string& key) override { tutorialSteps.push_back(key); }
+    void replayStory(StoryReplay) override {}
 
     common::BattleRules rules;
     // The follow-ups the battle was asked for, in order.
     std::vector<ConversationPurpose> followUps;
+    // The tutorial messages closed and the pages asked to refresh, in order.
+    std::vector<std::string> tutorialSteps;
+    std::vector<MenuPage> refreshedPages;
 
 private:
     engine::RefPtr<engine::Node> overlay;

@@ -1,0 +1,3 @@
+// A layer that knows the QA driver.
+#include "host/desktop/QaDriver.h"
+#include <string>

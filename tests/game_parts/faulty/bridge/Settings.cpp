@@ -1,0 +1,3 @@
+// Names its JSON reader.
+#include <nlohmann/json.hpp>
+#include "common/DataManager.h"

@@ -1,0 +1,2 @@
+// A figure reading JSON itself.
+#include <nlohmann/json.hpp>

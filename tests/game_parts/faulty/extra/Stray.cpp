@@ -1,0 +1,2 @@
+// In no part.
+#include "common/DataManager.h"
