@@ -3,6 +3,7 @@
 #include "Dialog/ModalLayer.h"
 
 #include "common/Battle.h"
+#include "common/ResourcePaths.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -94,6 +95,7 @@ void ModalLayer::showDisabled(ControlButton* button, std::initializer_list<Label
 
 void ModalLayer::styleMessage(Label* label) {
     if (!label) return;
+    label->setBMFontFilePath(resources::kPlainFont);
     label->setScale(0.625f);
     label->setColor(Color3B::BLACK);
     label->setAlignment(TextHAlignment::Center, TextVAlignment::Center);

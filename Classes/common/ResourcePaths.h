@@ -9,5 +9,8 @@ inline constexpr const char* kCommonsPlist = "ccbResources/MainGame/commons.plis
 inline constexpr const char* kCommonsTexture = "ccbResources/MainGame/commons.png";
 // The bitmap font every number and text of the battle is drawn in.
 inline constexpr const char* kMainFont = "fonts/main.fnt";
+// The same letters without their dark outline, for dark text on a light plate (tinted dark, the
+// outline would fill a kanji's inner strokes).
+inline constexpr const char* kPlainFont = "fonts/plain.fnt";
 
 }  // namespace resources

@@ -1,5 +1,7 @@
 # The bitmap font: glyphs of one FreeType face, white with a dark outline baked in, packed into 2048 px pages and
-# described in the BMFont text format the engine's label reads ("fonts/main.fnt" with "main_0.png", "main_1.png", ...).
+# described in the BMFont text format the engine's label reads ("fonts/main.fnt" with "main_0.png", "main_1.png", ...);
+# and the same glyphs without the outline ("fonts/plain.fnt"), for dark text on a light plate, where a tinted outline
+# would fill a kanji's inner strokes.
 import json
 import math
 import unicodedata
@@ -70,6 +72,15 @@ def _blend(stroke: np.ndarray, fill: np.ndarray, dx: int, dy: int) -> np.ndarray
     return fq * LEVELS + aq
 
 
+def _plain(fill: np.ndarray) -> np.ndarray:
+    """Palette indices of white fill alone: LEVELS steps of alpha."""
+    return np.rint(fill.astype(np.float64) / 255.0 * (LEVELS - 1)).astype(np.uint8)
+
+
+def _plain_palette() -> tuple[list[int], bytes]:
+    return [255] * (3 * LEVELS), bytes(round(255 * aq / (LEVELS - 1)) for aq in range(LEVELS))
+
+
 def _palette(outline_rgb) -> tuple[list[int], bytes]:
     rgb, alpha = [], []
     for fq in range(LEVELS):
@@ -115,7 +126,7 @@ def build_font(resources: Path) -> list[Path]:
     line_height = round(size * 1.3)
     lead = line_height - (size + 2 * outline)
     base = lead // 2 + outline + round(size * 0.88)
-    glyphs = {}
+    glyphs, plain = {}, {}
     for c in sorted(chars, key=ord):
         cp = ord(c)
         if not _wanted(c) or face.get_char_index(cp) == 0:
@@ -124,6 +135,7 @@ def build_font(resources: Path) -> list[Path]:
         advance = int(math.floor(face.glyph.linearHoriAdvance / 65536.0 + 0.5))
         if face.glyph.outline.n_points == 0:
             glyphs[cp] = {"image": None, "xoffset": 0, "yoffset": 0, "xadvance": advance}
+            plain[cp] = glyphs[cp]
             continue
         glyph = face.glyph.get_glyph()
         glyph.stroke(stroker, True)
@@ -142,7 +154,23 @@ def build_font(resources: Path) -> list[Path]:
             # The outline would cover the neighbour's fill; a little extra advance keeps the white apart.
             "xadvance": advance + max(outline - 1, 0),
         }
+        # The same advance and lines as the outlined font, so a label measures the same in either.
+        plain[cp] = {
+            "image": _plain(fill) if fill.size else None,
+            "xoffset": face.glyph.bitmap_left,
+            "yoffset": base - face.glyph.bitmap_top,
+            "xadvance": glyphs[cp]["xadvance"],
+        }
 
+    metrics = {"line_height": line_height, "base": base, "size": size}
+    written = _write_font(config, glyphs, config["out"], outline, _palette(config["outlineColor"]), metrics, resources)
+    written += _write_font(config, plain, config["plain"]["out"], 0, _plain_palette(), metrics, resources)
+    return written
+
+
+def _write_font(config: dict, glyphs: dict, out: str, outline: int, palette: tuple[list[int], bytes], metrics: dict,
+                resources: Path) -> list[Path]:
+    size, line_height, base = metrics["size"], metrics["line_height"], metrics["base"]
     page_size, gap = config["pageSize"], config["padding"]
     items = [(f"{cp:06X}", g["image"].shape[1], g["image"].shape[0]) for cp, g in glyphs.items() if g["image"] is not None]
     placed = {int(p.key, 16): p for p in shelf_pack(items, page_size, page_size, gap)}
@@ -151,7 +179,7 @@ def build_font(resources: Path) -> list[Path]:
     for cp, p in placed.items():
         pages[p.page][p.y:p.y + p.h, p.x:p.x + p.w] = glyphs[cp]["image"]
 
-    out_base = resources / config["out"]
+    out_base = resources / out
     stem = out_base.name
     written = []
     lines = [
@@ -173,7 +201,7 @@ def build_font(resources: Path) -> list[Path]:
     fnt = out_base.with_suffix(".fnt")
     fnt.write_text("\n".join(lines) + "\n", encoding="utf-8")
     written.append(fnt)
-    rgb, trns = _palette(config["outlineColor"])
+    rgb, trns = palette
     for i, page in enumerate(pages):
         png = out_base.parent / f"{stem}_{i}.png"
         image = Image.fromarray(page, "P")
