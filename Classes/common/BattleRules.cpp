@@ -218,7 +218,9 @@ BattleRules::FellowIncome BattleRules::getFellowIncome(const std::vector<int>& f
     if (income.kills == 0) return income;
 
     const unsigned long long earned = CommFunc::multiplySaturating(getCoinFromEnemy(), income.kills);
-    income.coins = CommFunc::toUnsigned64(static_cast<double>(earned) * 0.1);
+    // A tenth of what the kills pay, but never nothing for a kill: a tenth of a few coins rounds to 0.
+    income.coins =
+        std::max(CommFunc::toUnsigned64(static_cast<double>(earned) * 0.1), std::min(earned, 1ull));
     income.showCoinGetDialog = income.coins > 0 && income.elapsed >= kIncomeDialogSeconds;
     return income;
 }

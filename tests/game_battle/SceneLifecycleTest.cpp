@@ -4,6 +4,7 @@
 #include "Dialog/CommonDialog.h"
 #include "Layer/TextBox.h"
 #include "common/CommFunc.h"
+#include "common/Notifications.h"
 #include "engine/gfx/Texture.h"
 #include "engine/scene/NotificationCenter.h"
 
@@ -71,6 +72,36 @@ TEST_F(BattleTest, FellowsPayForTheTimeAwayWithAMessage) {
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->textKey, "coin_get");
     EXPECT_EQ(message->textArgument, common::CommFunc::numberFormatMeisu(expected, "コイン"));
+}
+
+TEST_F(BattleTest, FellowsPayFromTheirFirstKillOfTheTimeAway) {
+    // Stage 6: fellow 2 at its own power 5 against groups of 235 HP kills one in 47 s; each pays a
+    // tenth of the stage's 5 coins, and a kill of the time away pays at least one coin.
+    const struct Case {
+        int64_t away;
+        const char* coins;
+    } cases[] = {{46, "0個"}, {47, "1個"}, {93, "1個"}, {94, "1個"}, {470, "5個"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.away) + " s away");
+        for (bool returning : {false, true}) {
+            SCOPED_TRACE(returning ? "back from the background" : "a new launch");
+            TearDown();
+            SetUp();
+            for (int i = 1; i < 6; ++i) data().nextStage();
+            data().setEnemyKillTime();
+            if (returning) {
+                runBattle();
+                ASSERT_EQ(game_->getFellowIds(), (std::vector<int>{2}));
+                director()->getWallClock().advance(c.away);
+                director()->getNotificationCenter().postNotification(notifications::kWillEnterForeground);
+            } else {
+                director()->getWallClock().advance(c.away);
+                runBattle();
+            }
+            EXPECT_EQ(top().getCoinLabel()->getString(), c.coins);
+            EXPECT_EQ(data().getCoin(), std::stoull(c.coins));
+        }
+    }
 }
 
 TEST_F(BattleTest, ChaptersHaveTheirBackgrounds) {

@@ -231,7 +231,11 @@ TEST_F(RulesTest, FellowsEarnWhileAwayForAtMostSixHours) {
         {"12 hours count 6", 12 * 3600, 31, 2160, true},
         {"clock set back", -3600, 31, 0, false},
         {"too weak for one kill", 600, 0.05, 0, false},
-        {"one kill pays nothing", 1, 31, 0, false},
+        // A tenth of one kill's coin is less than a coin: the kill still pays one.
+        {"one kill pays a coin", 1, 31, 1, false},
+        {"nine kills too", 9, 31, 1, false},
+        {"ten kills pay their tenth", 10, 31, 1, false},
+        {"twenty kills", 20, 31, 2, false},
     };
     for (const auto& c : cases) {
         store().remove("enemy_kill_time");  // the last kill was c.away ago, whatever came before
