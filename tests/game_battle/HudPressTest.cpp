@@ -38,6 +38,54 @@ TEST_F(BattleTest, APressOnAHudButtonIsNotAFieldTap) {
     EXPECT_EQ(data().getTotalTapCount(), taps + 1);
 }
 
+TEST_F(BattleTest, AHiddenHudButtonLeavesItsPlaceToTheField) {
+    // Where the revenge and escape buttons sit when they show, the field takes the tap when they do not.
+    const struct Case {
+        const char* moment;
+        bool bossJustBeaten;
+        const char* hidden;
+    } cases[] = {{"a group stands", false, "onRevenge"},
+                 {"a group stands", false, "onEscape"},
+                 {"the boss just beaten", true, "onRevenge"},
+                 {"the boss just beaten", true, "onEscape"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.moment) + ", " + c.hidden);
+        TearDown();
+        SetUp();
+        if (c.bossJustBeaten) {
+            for (int i = 1; i < 3; ++i) data().nextStage();
+            for (int i = 0; i < 10; ++i) data().addStageEnemyKill();  // escaped before: revenge shows
+            data().setPower(1, 1e9);
+        }
+        runBattle();
+        if (c.bossJustBeaten) {
+            tapNode(top().getRevenge());
+            advance(0.8f);
+            ASSERT_TRUE(game_->isBossFight());
+            ASSERT_TRUE(tapUntilDead());
+            advance(2.0f);  // the success dialog opens and answers
+            ASSERT_EQ(game_->getOverlayLayer()->getChildrenCount(), 1u) << "the success dialog";
+            press(game_->getOverlayLayer()->getChildren()[0].get(), "onNext");
+            advance(1.0f);
+            ASSERT_EQ(data().getStage(), 4);
+            ASSERT_EQ(game_->getOverlayLayer()->getChildrenCount(), 0u);
+            data().setPower(1, 1);  // the next taps strike without killing
+        }
+        ControlButton* button = findButton(&top(), c.hidden);
+        ASSERT_NE(button, nullptr);
+        ASSERT_FALSE(top().getRevenge()->isVisible());
+        ASSERT_FALSE(top().getEscape()->isVisible());
+        const Vec2 centre = button->convertToWorldSpace(
+            Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+        const unsigned long long taps = data().getTotalTapCount();
+        const double hp = top().enemyHp;
+        tap(centre);
+        EXPECT_EQ(data().getTotalTapCount(), taps + 1) << "the tap reached the field";
+        EXPECT_LT(top().enemyHp, hp) << "and struck";
+        EXPECT_FALSE(game_->isBossFight()) << "no boss called";
+    }
+}
+
 TEST_F(BattleTest, AnyHeroCanCallTheEscapedBossAndPassTheStage) {
     const struct Case {
         int stage;

@@ -85,6 +85,29 @@ TEST_F(OneCommitPerActionTest, EachActionOfThePlayerIsOneCommit) {
          },
          [this] { openDialog<QuestDialog>()->onYes(nullptr); },
          [this] { return dia() == 1 && data().isQuestItemReceived("killCount", "10"); }},
+        // The reward, then the share quest opening again as the page is redrawn (its day ran out
+        // while the question was open): its two flags at once, or a crash between them leaves its
+        // reward to take again without a share.
+        {"a quest's reward as the share's day runs out", 2,
+         [this] {
+             const int64_t now = director()->getWallClock().now();
+             director()->getWallClock().setFixed(now - 86399);
+             data().setSnsShareLastTime();
+             data().setQuestCleared("snsShare", "86400", true);
+             data().setQuestItemReceived("snsShare", "86400", true);
+             director()->getWallClock().setFixed(now);
+             for (int i = 0; i < 10; ++i) data().addTotalKillCount();
+             openTab(3);
+             under().onQuestGet(rowButton(3, 2), Button::TouchEventType::Ended);
+             advance(1);
+         },
+         [this] { openDialog<QuestDialog>()->onYes(nullptr); },
+         [this] {
+             return dia() == 1 && data().isQuestItemReceived("killCount", "10") &&
+                    !data().isQuestCleared("snsShare", "86400") &&
+                    !data().isQuestItemReceived("snsShare", "86400") &&
+                    buttonText(rowButton(3, 1), "diaGetLabel") == "シェアする";
+         }},
         // The payment, then the next group's HP as it comes.
         {"a kill's payment", 2,
          [this] {

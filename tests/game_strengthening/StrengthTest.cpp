@@ -226,6 +226,36 @@ TEST_F(StrengthTest, DiaSpentWhileTheQuestionIsOpenBuysNothing) {
     }
 }
 
+TEST_F(StrengthTest, AStalePressWithTooFewCoinsBuysNothing) {
+    // The row was drawn when the coins covered the price; by the press they no longer do.
+    const struct Case {
+        const char* what;
+        int level;
+        unsigned long long cachedPrice, coinsAtPress;
+    } cases[] = {{"level-up", 1, 40, 39}, {"evolution", 25, 1000, 1999}};  // an evolution costs twice
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        data().setLevel(1, c.level);
+        data().setPower(1, 100);
+        data().setCoin(5000);
+        cachePrice(1, c.level, c.cachedPrice);
+        start();
+        ASSERT_TRUE(strengthBtn(1)->isEnabled());
+        data().setCoin(c.coinsAtPress);
+
+        tapNode(strengthBtn(1));
+        EXPECT_EQ(data().getCoin(), c.coinsAtPress);
+        EXPECT_EQ(data().getLevel(1), c.level);
+        EXPECT_EQ(data().getEvolutionNo(1), 1);
+        EXPECT_NEAR(data().getPower(1, 1), 100, kStored) << "nothing bought";
+        EXPECT_EQ(data().getTotalEvolutionCount(), 0);
+        EXPECT_TRUE(openDialogs<CharacterDetailDialog>().empty());
+        EXPECT_FALSE(strengthBtn(1)->isEnabled()) << "the row now says what the coins afford";
+    }
+}
+
 TEST_F(StrengthTest, NoAnswerTakesNothing) {
     data().setLevel(1, 25);
     common::PointManager::setAddPoint(5);
