@@ -109,9 +109,8 @@ private:
                 common::DataManager::getInstance()->resetStageEnemyKillCount();
             return;
         }
-        TopMenu* top = game_->getTopMenu();
-        top->enemyHp = top->enemyMaxHp = 1e18;
-        top->setBossGauge(30.0f);
+        game_->getState().setGroupHp(1e18, 1e18);
+        game_->getState().startBossClock(30.0f);
     }
 
     Fight fight_;

@@ -1,4 +1,4 @@
-// The shop's purchase: the dia are taken first and the item applies only once they are.
+// The shop's confirmation: the item, its price in dia and the balance; the battle makes the purchase.
 #include "Dialog/ShopUseDialog.h"
 
 #include "bridge/Ext.h"
@@ -74,64 +74,14 @@ void ShopUseDialog::onYes(Ref*) {
         hide();
         return;
     }
-    const common::BattleRules& rules = game->getRules();
-    const int price = rules.getItemNeedDia(itemId);
-    const int balance = common::PointManager::getPointCount();
-    const ValueMap item = rules.getItemInfo(itemId);
-    if (balance < price) {
-        hide();
-        return;
+    const common::BattleState::ShopResult result = game->buyShopItem(itemId);
+    if (result.purchase == common::BattleState::ShopPurchase::Bought) {
+        // Reported only once the dia is spent: a refused purchase is no use.
+        const ValueMap item = game->getRules().getItemInfo(itemId);
+        Ext::GoogleAnalytics::trackEvent("Shop", "use", engine::valueAt(item, "name").asString().c_str(), 0);
+        game->refreshPage(MenuPage::Shop);
     }
-    const ValueMap part = rules.getItemPartInfo(itemId);
-    const std::string key = engine::valueAt(item, "key").asString();
-    if (!hasEffect(*game, key)) {
-        engine::log("ShopUseDialog: every skill is ready; %s would take dia for nothing", key.c_str());
-        hide();
-        return;
-    }
-    // A lasting item whose top level is owned has nothing left to sell: no dia for nothing.
-    if (!common::CommFunc::mapKeyExists(item, "consumable") && !part.empty() &&
-        engine::valueAt(part, "enableStatus").asInt() <=
-            common::DataManager::getInstance()->getShopItemStatus(key)) {
-        engine::log("ShopUseDialog: %s is already bought to its top level", key.c_str());
-        hide();
-        return;
-    }
-    {
-        // One write: the dia taken and a lasting item's level are saved together or not at all.
-        common::DataManager::Transaction transaction;
-        if (!common::PointManager::setUsePoint(price)) {
-            hide();
-            return;
-        }
-        game->refreshDia();
-        applyItem(*game, key, part);
-    }
-    // Reported only once the dia is spent: a refused purchase is no use.
-    Ext::GoogleAnalytics::trackEvent("Shop", "use", engine::valueAt(item, "name").asString().c_str(), 0);
-    game->refreshPage(MenuPage::Shop);
     hide();
-}
-
-bool ShopUseDialog::hasEffect(Battle& battle, const std::string& key) {
-    if (key != "skillRecovery") return true;
-    return battle.hasSkillToRecover();
-}
-
-void ShopUseDialog::applyItem(Battle& battle, const std::string& key, const ValueMap& part) {
-    if (key == "criticalHit15Second") {
-        log("15病患クリティカルヒット！！！");
-        battle.startAllCritical(engine::valueAt(part, "param").asFloat());
-    } else if (key == "coinGet") {
-        const double power = common::DataManager::getInstance()->getPower(1, 1);
-        const double multiplier = static_cast<double>(engine::valueAt(part, "param").asInt());
-        battle.addCoin(common::CommFunc::toUnsigned64(power * multiplier));
-    } else if (key == "skillRecovery") {
-        battle.recoverSkills();
-    } else if (key == "criticalHitProbabilityUp" || key == "pointDowsing") {
-        common::DataManager::getInstance()->setShopItemStatus(key,
-                                                              engine::valueAt(part, "enableStatus").asInt());
-    }
 }
 
 void ShopUseDialog::onNo(Ref*) {

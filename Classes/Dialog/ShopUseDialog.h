@@ -38,11 +38,6 @@ protected:
     std::vector<common::SceneMember> sceneMembers() override;
 
 private:
-    // What one use does, by the item's key; part is the item's part bought now.
-    void applyItem(Battle& battle, const std::string& key, const engine::ValueMap& part);
-    // False for the skill recovery while every skill is ready: nothing to buy.
-    static bool hasEffect(Battle& battle, const std::string& key);
-
     engine::RefPtr<engine::ControlButton> yesBtn;
     engine::RefPtr<engine::Label> diaLabel;
     engine::RefPtr<engine::Label> label1;

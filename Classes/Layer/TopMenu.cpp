@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr const char* kBossTimerKey = "TopMenu::updateBossHpTimer";
-
 engine::RefPtr<engine::ProgressTimer> makeBar(const char* frame) {
     auto bar = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName(frame));
     bar->setType(engine::ProgressTimer::Type::Bar);
@@ -138,18 +136,18 @@ void TopMenu::onEnterTransitionDidFinish() {
 // ---- enemy HP ----------------------------------------------------------------------------------
 
 void TopMenu::setEnemyHp() {
-    const float percent = enemyMaxHp > 0 ? static_cast<float>(enemyHp / enemyMaxHp * 100.0) : 0.0f;
+    if (!battle) return;
+    const common::BattleState& state = battle->getState();
+    const double hp = state.getEnemyHp();
+    const double maxHp = state.getEnemyMaxHp();
+    const float percent = maxHp > 0 ? static_cast<float>(hp / maxHp * 100.0) : 0.0f;
     if (hpGauge) hpGauge->setPercentage(percent < 100.0f ? percent : 99.9f);
     if (hpLabel)
-        hpLabel->setString(common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(enemyHp), ""));
+        hpLabel->setString(common::CommFunc::numberFormatMeisu(common::CommFunc::toUnsigned64(hp), ""));
 }
 
 void TopMenu::minusEnemyHp(long double damage) {
-    enemyHp = static_cast<double>(static_cast<long double>(enemyHp) - damage);
-    if (!(enemyHp > 0)) enemyHp = 0;  // NaN too
-    setEnemyHp();
-    if (!(enemyHp > 0))
-        if (battle) battle->deadEnemies();
+    if (battle) battle->hitEnemies(damage);
 }
 
 void TopMenu::setEnemyName(const std::string& name) {
@@ -165,11 +163,6 @@ void TopMenu::setEnemyKillCountLabel() {
     if (enemyCountLabel) enemyCountLabel->setString(text);
 }
 
-void TopMenu::addEnemyKillCount() {
-    common::DataManager::getInstance()->addStageEnemyKill();
-    setEnemyKillCountLabel();
-}
-
 void TopMenu::setCoinLabel() {
     if (coinLabel) {
         coinLabel->setString(
@@ -183,13 +176,7 @@ void TopMenu::setCoinLabel() {
 }
 
 void TopMenu::addCoin(unsigned long long n) {
-    auto* data = common::DataManager::getInstance();
-    {
-        common::DataManager::Transaction transaction;
-        data->addCoin(n);
-        data->addTotalCoinCount(n);
-    }
-    setCoinLabel();
+    if (battle) battle->addCoin(n);
 }
 
 void TopMenu::setDiaLabel(engine::Ref*) {
@@ -214,51 +201,28 @@ void TopMenu::setSkillCoinLabelVisible(bool visible) {
 
 // ---- boss timer ----------------------------------------------------------------------------------
 
-void TopMenu::setBossGauge(float limit) {
-    bossTimeLimit = limit;
-    bossTimeLeft = limit;
+void TopMenu::setBossClock(const common::BattleState& state) {
+    if (bossHpFrame) bossHpFrame->setVisible(state.isBossClockShown());
+    const float left = state.getBossTimeLeft();
     if (bossTimeLabel) {
         bossTimeLabel->setSystemFontSize(20);
-        bossTimeLabel->setString(timeText(bossTimeLeft));
+        bossTimeLabel->setString(timeText(left));
     }
-    if (bossTimeGauge) bossTimeGauge->setPercentage(99);
-    if (bossHpFrame) bossHpFrame->setVisible(true);
-}
-
-void TopMenu::startBossTimer() {
-    schedule([this](float dt) { updateBossHpTimer(dt); }, 0.1f, kBossTimerKey);
+    const float limit = state.getBossTimeLimit();
+    const float percent = limit > 0 ? left / limit * 100.0f : 0.0f;
+    if (bossTimeGauge) bossTimeGauge->setPercentage(percent >= 100.0f ? 99 : percent);
 }
 
 bool TopMenu::isBossTimerRunning() const {
-    return isScheduled(kBossTimerKey);
+    return battle && battle->getState().isBossClockRunning();
 }
 
-void TopMenu::updateBossHpTimer(float) {
-    // A conversation or a dialog over the fight stops the clock; its time-out would be lost.
-    if (battle && battle->isBattlePaused()) return;
-    bossTimeLeft = static_cast<float>(static_cast<double>(bossTimeLeft) - 0.1);
-    if (!(bossTimeLeft > 0)) {
-        unschedule(kBossTimerKey);
-        bossTimeLeft = 0;
-        if (battle) battle->showBossResultDialog(false);
-    }
-    if (bossTimeLabel) bossTimeLabel->setString(timeText(bossTimeLeft));
-    const float percent = bossTimeLimit > 0 ? bossTimeLeft / bossTimeLimit * 100.0f : 0.0f;
-    if (bossTimeGauge) bossTimeGauge->setPercentage(percent >= 100.0f ? 99.9f : percent);
+float TopMenu::getBossTimeLimit() const {
+    return battle ? battle->getState().getBossTimeLimit() : common::BattleState::kBossTimeLimit;
 }
 
-void TopMenu::stopBossTimer() {
-    unschedule(kBossTimerKey);
-    if (bossHpFrame) bossHpFrame->setVisible(false);
-}
-
-void TopMenu::stopBossTicks() {
-    unschedule(kBossTimerKey);
-}
-
-void TopMenu::retryBoss() {
-    setBossGauge(10.0f);
-    startBossTimer();
+float TopMenu::getBossTimeLeft() const {
+    return battle ? battle->getState().getBossTimeLeft() : common::BattleState::kBossTimeLimit;
 }
 
 // ---- buttons -------------------------------------------------------------------------------------

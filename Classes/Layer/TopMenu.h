@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/BattleState.h"
 #include "common/SceneFileOwner.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Label.h"
@@ -23,34 +24,28 @@ public:
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
     engine::SceneCallback onResolveMenuSelector(engine::Ref* target, const std::string& name) override;
 
-    // ---- enemy HP (the group's shared pool lives here) ------------------------------------------
+    // ---- enemy HP (the battle state holds the group's shared pool) ------------------------------
+    // Shows the group's HP as it stands.
     void setEnemyHp();
+    // A hit, handed to the battle.
     void minusEnemyHp(long double damage);
-    double enemyHp = 0;
-    double enemyMaxHp = 0;
     void setEnemyName(const std::string& name);
 
     // ---- counters and wallets ------------------------------------------------------------------
     void setEnemyKillCountLabel();
-    void addEnemyKillCount();
     void setCoinLabel();
+    // Coins earned, paid through the battle.
     void addCoin(unsigned long long n);
     void setDiaLabel(engine::Ref* sender = nullptr);
     void setStageLabel();
     void setSkillCoinLabel(const std::string& text);
     void setSkillCoinLabelVisible(bool visible);
 
-    // ---- boss timer ---------------------------------------------------------------------------
-    void setBossGauge(float limit);
-    void startBossTimer();
-    void updateBossHpTimer(float dt);
-    void stopBossTimer();
-    // Stops the ticks and leaves the gauge showing (the boss has just fallen).
-    void stopBossTicks();
-    void retryBoss();
+    // ---- boss timer: the battle state's clock, shown -------------------------------------------
+    void setBossClock(const common::BattleState& state);
     bool isBossTimerRunning() const;
-    float getBossTimeLimit() const { return bossTimeLimit; }
-    float getBossTimeLeft() const { return bossTimeLeft; }
+    float getBossTimeLimit() const;
+    float getBossTimeLeft() const;
 
     // ---- buttons ------------------------------------------------------------------------------
     void onRanking(engine::Ref* sender);
@@ -101,8 +96,6 @@ private:
     engine::RefPtr<engine::ProgressTimer> hpGauge;
     engine::RefPtr<engine::Label> hpLabel;
     engine::RefPtr<engine::ProgressTimer> bossTimeGauge;
-    float bossTimeLimit = 30.0f;
-    float bossTimeLeft = 30.0f;
 };
 
 class TopMenuCreator {

@@ -38,8 +38,6 @@ constexpr const char* kStrengthBtnPrefix = "strength-btn-";
 constexpr const char* kDialogBtnPrefix = "strength-dialog-btn-";
 constexpr const char* kMaxText = "M A X";
 
-constexpr int kEvolutionCap = common::BattleRules::kEvolutionCap;
-constexpr int kLevelCap = common::BattleRules::kLevelCap;
 constexpr int kEvolutionDiaPrice = 5;
 constexpr int kLevelUpDiaPrice = 2;
 
@@ -89,18 +87,6 @@ void redress(CharacterArmature* figure) {
     if (auto* fellow = dynamic_cast<FellowCharacter*>(figure)) fellow->setCurrentEvo();
 }
 
-int evoLevelOf(const ValueMap& evo) {
-    auto it = evo.find("evoLevel");
-    // No evolution row: nothing to evolve into, the character only levels up.
-    return it == evo.end() ? std::numeric_limits<int>::max() : it->second.asInt();
-}
-
-unsigned long long evolutionPrice(const Battle& game, int id, const ValueMap& evo) {
-    const long double price = static_cast<long double>(game.getRules().getPowerUpNeedCoin(id)) *
-                              common::BattleRules::getEvoRemuneration(evo);
-    return common::CommFunc::toUnsigned64(price);
-}
-
 void showDetail(Battle* battle, int id) {
     if (!battle) return;
     if (auto dialog = CharacterDetailDialogCreator::createLayer(id, false)) dialog->show(*battle);
@@ -117,17 +103,6 @@ void setPriceText(Label* label, const std::string& text) {
     label->setString(text);
     const float width = label->getContentSize().width;
     label->setScale(width * kLabelScale > kPriceRoom ? kPriceRoom / width : kLabelScale);
-}
-
-// The power one more level leaves in the save: the increment on the power as it stands and, from
-// the level cap on, the multiplier too. A level-up that leaves it where it is buys nothing.
-double levelUpPower(const Battle& game, int id, double power, int nextLevel, double remuneration) {
-    using common::DataManager;
-    double raised = DataManager::asStoredPower(static_cast<long double>(power) +
-                                               game.getRules().getPowerUpIncrement(id, power));
-    if (nextLevel >= kLevelCap)
-        raised = DataManager::asStoredPower(static_cast<long double>(raised) * remuneration);
-    return raised;
 }
 
 // A level of any length keeps clear of the attack icon: the icon moves right of a long level, and
@@ -365,51 +340,48 @@ void UnderMenu::setStrengthBtn() {
             if (overlay) overlay->setEnabled(false);
         };
 
-        const int level = data().getLevel(id);
+        const common::BattleState& state = game->getState();
         const ValueMap evo = currentEvoOf(*game, id);
-        if (level >= evoLevelOf(evo)) {
-            if (data().getEvolutionNo(id) < kEvolutionCap) {
+        switch (state.getStrengthOffer(id, evo)) {
+            case common::BattleState::StrengthOffer::Nothing:
+                showNothingToBuy();
+                return;
+            case common::BattleState::StrengthOffer::Evolution: {
                 engine::log("進化できるレベルに到達しています。");
-                const unsigned long long price = evolutionPrice(*game, id, evo);
+                const unsigned long long price = state.evolutionPrice(id, evo);
                 setVisible(evolution, true);
                 setVisible(attackUpIcon, false);
                 setVisible(attackUpLabel, false);
                 payIn(false);
                 setPriceText(coinLabel, amountText(price));
                 offer(coins >= price);
-            } else {
-                showNothingToBuy();
+                return;
             }
-            return;
-        }
-
-        const double power = data().getPower(id, defaultPowerOf(game->getRules().getCharaInfo(id)));
-        const double raised =
-            levelUpPower(*game, id, power, level + 1, common::BattleRules::getEvoRemuneration(evo));
-        // The save holds the largest power there is: no level can raise it any more.
-        if (!(raised > power)) {
-            showNothingToBuy();
-            return;
-        }
-        if (level < kLevelCap) {
-            showGain(true);
-            payIn(false);
-            const int priceDigits = game->getRules().getPowerUpNeedCoinLength(id);
-            // More digits in the purse than in the cached price: affordable without reading it.
-            const bool affordable = (priceDigits != 0 && priceDigits < coinDigits) ||
-                                    coins >= game->getRules().getPowerUpNeedCoin(id);
-            offer(affordable);
-            setStrengthBtnLabel(id, button);
-        } else {
-            // Coins buy no level from the cap on: the button shows what the dia buy, and for how many.
-            showGain(false);
-            if (attackUpLabel)
-                attackUpLabel->setString(common::CommFunc::fillFormat(
-                    "+ %s", "%s", amountText(common::CommFunc::toUnsigned64(raised - power))));
-            payIn(true);
-            setPriceText(coinLabel,
-                         common::CommFunc::fillFormat("×%d", "%d", std::to_string(kLevelUpDiaPrice)));
-            offer(false);
+            case common::BattleState::StrengthOffer::LevelUp: {
+                showGain(true);
+                payIn(false);
+                const int priceDigits = game->getRules().getPowerUpNeedCoinLength(id);
+                // More digits in the purse than in the cached price: affordable without reading it.
+                const bool affordable = (priceDigits != 0 && priceDigits < coinDigits) ||
+                                        coins >= game->getRules().getPowerUpNeedCoin(id);
+                offer(affordable);
+                setStrengthBtnLabel(id, button);
+                return;
+            }
+            case common::BattleState::StrengthOffer::DiaLevelUp: {
+                // Coins buy no level from the cap on: the button shows what the dia buy, and for how many.
+                const double power = data().getPower(id, defaultPowerOf(game->getRules().getCharaInfo(id)));
+                const double raised = state.levelUpPower(id, power, data().getLevel(id) + 1, evo);
+                showGain(false);
+                if (attackUpLabel)
+                    attackUpLabel->setString(common::CommFunc::fillFormat(
+                        "+ %s", "%s", amountText(common::CommFunc::toUnsigned64(raised - power))));
+                payIn(true);
+                setPriceText(coinLabel,
+                             common::CommFunc::fillFormat("×%d", "%d", std::to_string(kLevelUpDiaPrice)));
+                offer(false);
+                return;
+            }
         }
     };
 
@@ -460,9 +432,9 @@ void UnderMenu::onStrengthDialog(engine::Ref* sender, engine::Button::TouchEvent
     const int id = senderId(sender);
     common::Sounds::playEffect("cancel");
     const int dia = common::PointManager::getPointCount();
-    Button* button = getStrengthBtn(id);
-    Node* evolution = button ? button->getChildByName("evolution") : nullptr;
-    if (evolution && evolution->isVisible()) {
+    if (!battle) return;
+    const ValueMap evo = currentEvoOf(*battle, id);
+    if (battle->getState().getStrengthOffer(id, evo) == common::BattleState::StrengthOffer::Evolution) {
         engine::log("進化用のダイアログを表示");
         if (dia < kEvolutionDiaPrice) {
             if (battle) CommonDialogCreator::show(*battle, "dia_shortage");
@@ -489,65 +461,22 @@ void UnderMenu::diaStrength(int id) {
 
 void UnderMenu::strengthenCharacter(int id, bool paidWithDia) {
     Battle* game = battle;
-    Button* button = getStrengthBtn(id);
-    if (!game || !button) return;
+    if (!game || !getStrengthBtn(id)) return;
     const ValueMap row = game->getRules().getCharaInfo(id);
     if (row.empty()) return;
     const long long defaultPower = defaultPowerOf(row);
     CharacterArmature* figure = game->getFigure(id);
-    const ValueMap evo = currentEvoOf(*game, id);
-    const double remuneration = common::BattleRules::getEvoRemuneration(evo);
-    Node* evolutionMark = button->getChildByName("evolution");
-    const bool evolving = evolutionMark && evolutionMark->isVisible();
-    bool openDetail = false;
-
-    {
-        common::DataManager::Transaction transaction;
-        if (evolving) {
-            if (!paidWithDia) {
-                const unsigned long long price = evolutionPrice(*game, id, evo);
-                // The button is enabled only when the coins cover it; a stale press buys nothing.
-                if (data().getCoin() < price) {
-                    setStrengthBtn();
-                    return;
-                }
-                data().minusCoin(price);
-            }
-            data().setEvolutionNo(id, data().getEvolutionNo(id) + 1);
-            data().setPower(id, static_cast<long double>(data().getPower(id, defaultPower)) * remuneration);
-            if (!paidWithDia) data().addTotalEvolutionCount();
-        } else {
-            const double power = data().getPower(id, defaultPower);
-            const int level = data().getLevel(id) + 1;
-            const double raised = levelUpPower(*game, id, power, level, remuneration);
-            // A level that raises nothing is not sold (the row shows it); a stale press buys nothing.
-            if (!(raised > power)) {
-                setStrengthBtn();
-                return;
-            }
-            unsigned long long price = 0;
-            if (!paidWithDia) {
-                price = game->getRules().getPowerUpNeedCoin(id);
-                if (data().getCoin() < price) {
-                    setStrengthBtn();
-                    return;
-                }
-            }
-            if (figure) figure->strengthAnime();
-            data().setPrevPower(id, power);
-            // The increment, and from the level cap on the multiplier, in one write.
-            data().setPower(id, raised);
-            if (!paidWithDia) {
-                data().setPrevCoin(id, price);
-                data().minusCoin(price);
-            }
-            data().setLevel(id, level);
-            openDetail = level >= kLevelCap;
-        }
+    const common::BattleState::StrengthResult result =
+        game->strengthen(id, currentEvoOf(*game, id), paidWithDia);
+    if (!result.bought) {
+        setStrengthBtn();
+        return;
     }
+    const bool evolving = result.evolved;
+    bool openDetail = result.reachedLevelCap;
+    if (!evolving && figure) figure->strengthAnime();
 
     // The save is complete; now the screen follows it.
-    if (!paidWithDia) game->refreshCoins();
     auto* scrollView = strengthening->getChildByName<engine::ScrollView>(kScrollViewName);
     if (scrollView) {
         if (Label* power = childLabel(scrollView->getChildByName("attack-" + std::to_string(id)), "label"))

@@ -38,7 +38,6 @@ namespace {
 
 constexpr int kTouchPriority = -126;
 constexpr int kShakeActionTag = 2;
-constexpr int kAllCriticalActionTag = 3;
 constexpr const char* kSceneName = "MainGame";
 
 common::DataManager& data() {
@@ -101,7 +100,6 @@ void MainGame::onEnter() {
 
     auto* director = engine::Director::getInstance();
     if (getParent()) getParent()->setName(kSceneName);
-    tapCoinTotal = 0;
 
     auto& notifications = director->getNotificationCenter();
     notifications.addObserver(
@@ -122,13 +120,15 @@ void MainGame::onEnter() {
         this, [this](engine::Ref*) { addCoinFromFellows(); }, notifications::kWillEnterForeground);
     if (!director->getEventDispatcher().hasListener(touchListener.get()))
         director->getEventDispatcher().addListenerWithFixedPriority(touchListener, kTouchPriority);
+    // What lasts a while in the fight (the all-critical spell) runs on the battle's own clock.
+    schedule([this](float dt) { state.advance(dt); }, 0.0f, "MainGame::advance");
 
     if (hero) return;  // built once; a second entry only re-registers what leaving took away
 
     // A cold start is a launch day too, not only a return from the background.
     data().countLaunchDay();
-    battleRules.loadTables();
-    hero = HeroCharacter::createWithRow(battleRules.loadHeroInfo(), this);
+    state.rules().loadTables();
+    hero = HeroCharacter::createWithRow(state.rules().loadHeroInfo(), this);
     if (hero) {
         addChild(hero, 1);
     } else {
@@ -138,7 +138,7 @@ void MainGame::onEnter() {
 
     fellowsNode = engine::Node::create();
     addChild(fellowsNode, 1);
-    battleRules.loadFellowInfos();
+    state.rules().loadFellowInfos();
     createFellows();
     checkClearQuest();
 
@@ -207,13 +207,12 @@ void MainGame::onExit() {
 // ---- pause holds -------------------------------------------------------------------------------
 
 void MainGame::holdBattle(const void* owner) {
-    if (owner) battleHolds.insert(owner);
+    state.hold(owner);
 }
 
 void MainGame::releaseBattle(const void* owner) {
-    battleHolds.erase(owner);
-    if (battleHolds.empty() && !tearingDown && std::exchange(bossSuccessWaiting, false))
-        showBossResultDialog(true);
+    state.release(owner);
+    if (!tearingDown && state.takeWaitingSuccess()) showBossResultDialog(true);
 }
 
 // ---- taps --------------------------------------------------------------------------------------
@@ -230,15 +229,13 @@ bool MainGame::onTouchBegan(engine::Touch* touch) {
 
     // The tap and skill 6's total so far are one write.
     common::DataManager::Transaction transaction;
-    if (tapCoinEnabled) {
-        tapCoinTotal = common::CommFunc::toUnsigned64(
-            static_cast<double>(battleRules.getCoinFromEnemy()) * 0.01 + static_cast<double>(tapCoinTotal));
-        data().setSkillTapCoin(tapCoinTotal);
-        if (topMenu) topMenu->setSkillCoinLabel("+" + common::CommFunc::numberFormatMeisu(tapCoinTotal, ""));
+    if (state.isTapCoinRunning()) {
+        const unsigned long long total = state.addTapCoin();
+        if (topMenu) topMenu->setSkillCoinLabel("+" + common::CommFunc::numberFormatMeisu(total, ""));
     }
     if (hero) hero->playAttack();
     data().addTotalTapCount();
-    if (!enemyDying && !enemies.empty()) {
+    if (!state.isEnemyDying() && !enemies.empty()) {
         const uint32_t draw = engine::Director::getInstance()->getRandom().next32();
         enemies[draw % enemies.size()]->playDamage();
     }
@@ -252,28 +249,20 @@ void MainGame::onTouchEnded(engine::Touch*) {
 // ---- damage labels -----------------------------------------------------------------------------
 
 void MainGame::startAllCritical(float seconds) {
-    battleRules.allCritical = true;
-    // One end for every spell bought: the later of the running one's and this one's. Two ends would
-    // let the first cut the second short.
-    double left = seconds;
-    if (auto* running = dynamic_cast<engine::ActionInterval*>(getActionByTag(kAllCriticalActionTag)))
-        left = std::max(left, running->getDuration() - running->getElapsed());
-    stopActionByTag(kAllCriticalActionTag);
-    // The layer owns the action, so the end never runs after the battle is gone.
-    auto end = engine::Sequence::create(engine::DelayTime::create(static_cast<float>(left)),
-                                        engine::CallFunc::create([this] {
-                                            battleRules.allCritical = false;
-                                            engine::log("クリティカルおわり");
-                                        }));
-    end->setTag(kAllCriticalActionTag);
-    runAction(end);
+    state.startAllCritical(seconds);
+}
+
+void MainGame::hitEnemies(long double damage) {
+    const bool killed = state.hit(damage);
+    if (topMenu) topMenu->setEnemyHp();
+    if (killed) deadEnemies();
 }
 
 void MainGame::showDamageLabel(long double damage, float y) {
-    if (enemyDying || isBattlePaused() || !damageLayer) return;
+    if (state.isEnemyDying() || isBattlePaused() || !damageLayer) return;
     float size = 32.0f;
-    if (battleRules.decideCritical()) {
-        damage = damage * static_cast<double>(battleRules.getCriticalPower());
+    if (state.rules().decideCritical()) {
+        damage = damage * static_cast<double>(state.rules().getCriticalPower());
         stopActionByTag(kShakeActionTag);
         auto shake = engine::Sequence::create(engine::MoveTo::create(0.04f, engine::Vec2(10, -25)),
                                               engine::MoveTo::create(0.03f, engine::Vec2(0, 0)));
@@ -297,14 +286,14 @@ void MainGame::showDamageLabel(long double damage, float y) {
                                  engine::Spawn::create(engine::MoveBy::create(0.5f, engine::Vec2(0, 80)),
                                                        engine::FadeTo::create(0.5f, 0)),
                                  engine::RemoveSelf::create()));
-    if (topMenu) topMenu->minusEnemyHp(damage);
+    hitEnemies(damage);
 }
 
 void MainGame::showDamageSpLabel(long double damage, float y, float x, float scale) {
-    if (enemyDying || isBattlePaused() || !damageLayer) return;
-    const bool critical = battleRules.decideCritical();
+    if (state.isEnemyDying() || isBattlePaused() || !damageLayer) return;
+    const bool critical = state.rules().decideCritical();
     if (critical) {
-        damage = damage * static_cast<double>(battleRules.getCriticalPower());
+        damage = damage * static_cast<double>(state.rules().getCriticalPower());
         stopActionByTag(kShakeActionTag);
         auto shake = engine::Sequence::create(engine::MoveTo::create(0.04f, engine::Vec2(10, -25)),
                                               engine::MoveTo::create(0.03f, engine::Vec2(0, 0)));
@@ -327,10 +316,31 @@ void MainGame::showDamageSpLabel(long double damage, float y, float x, float sca
                                  engine::Spawn::create(engine::MoveBy::create(1.0f, engine::Vec2(0, 80)),
                                                        engine::FadeTo::create(1.0f, 0)),
                                  engine::RemoveSelf::create()));
-    if (topMenu) topMenu->minusEnemyHp(damage);
+    hitEnemies(damage);
 }
 
 // ---- the party and the under menu's pages --------------------------------------------------------
+
+common::BattleState::ShopResult MainGame::buyShopItem(int itemId) {
+    common::BattleState::ShopResult result;
+    {
+        // The skills' recovery is the item's effect: one write with the dia it took.
+        common::DataManager::Transaction transaction;
+        result = state.buyShopItem(itemId, hasSkillToRecover());
+        if (result.recoverSkills) recoverSkills();
+    }
+    if (result.purchase != common::BattleState::ShopPurchase::Bought) return result;
+    refreshDia();
+    if (result.coinsPaid > 0) refreshCoins();
+    return result;
+}
+
+common::BattleState::StrengthResult MainGame::strengthen(int id, const engine::ValueMap& evo,
+                                                         bool paidWithDia) {
+    const common::BattleState::StrengthResult result = state.strengthen(id, evo, paidWithDia);
+    if (result.coinsPaid > 0) refreshCoins();
+    return result;
+}
 
 void MainGame::strengthenWithDia(int id) {
     if (underMenu) underMenu->diaStrength(id);
@@ -371,7 +381,7 @@ void MainGame::refreshPage(MenuPage page) {
 int MainGame::createFellows() {
     const int stage = data().getStage();
     int lastCreated = 0;
-    for (const engine::Value& value : battleRules.fellowInfos) {
+    for (const engine::Value& value : state.rules().fellowInfos) {
         const engine::ValueMap& row = value.asValueMap();
         const int id = engine::valueAt(row, "id").asInt();
         if (fellowsNode && engine::valueAt(row, "appearStage").asInt() <= stage &&
@@ -379,14 +389,15 @@ int MainGame::createFellows() {
             if (auto fellow = FellowCharacter::create(row, true, this)) {
                 fellow->setTag(id);
                 // A newcomer joins whatever the running skills do to the others.
-                if (fellowSpeedSkillRunning) fellow->scheduleAttack(fellow->getAttackInterval() * 0.5f);
-                if (fellowPowerSkillRunning || fellowSpeedSkillRunning)
+                if (state.isFellowSpeedSkillRunning())
+                    fellow->scheduleAttack(fellow->getAttackInterval() * 0.5f);
+                if (state.isFellowPowerSkillRunning() || state.isFellowSpeedSkillRunning())
                     fellow->setColor(engine::Color3B::RED);
                 fellowsNode->addChild(fellow);
                 lastCreated = id;
             }
         }
-        battleRules.addFellowInfo(row);
+        state.rules().addFellowInfo(row);
     }
     if (lastCreated != 0 && underMenu) {
         underMenu->initStrengthening();
@@ -411,15 +422,15 @@ std::vector<int> MainGame::getFellowIds() const {
 }
 
 double MainGame::getFellowsPower() const {
-    return battleRules.getFellowsPower(getFellowIds());
+    return state.rules().getFellowsPower(getFellowIds());
 }
 
 void MainGame::addCoinFromFellows() {
     common::BattleRules::FellowIncome income;
     {
         common::DataManager::Transaction transaction;
-        income = battleRules.settleFellowIncome(getFellowIds());
-        if (income.kills >= 1 && topMenu) topMenu->addCoin(income.coins);
+        income = state.rules().settleFellowIncome(getFellowIds());
+        if (income.kills >= 1) addCoin(income.coins);
     }
     if (!income.showCoinGetDialog) return;
     const std::string text = common::CommFunc::numberFormatMeisu(income.coins, "コイン");
@@ -434,7 +445,8 @@ void MainGame::showCommonDialog(float) {
 // ---- wallets -----------------------------------------------------------------------------------
 
 void MainGame::addCoin(unsigned long long coins) {
-    if (topMenu) topMenu->addCoin(coins);
+    common::BattleState::payCoins(coins);
+    refreshCoins();
 }
 
 void MainGame::refreshCoins() {
@@ -457,7 +469,7 @@ void MainGame::setBgImage() {
     static constexpr const char* kByChapter[] = {"stage01.png", "stage02.png", "stage03.png", "stage04.png",
                                                  "stage10.png", "stage06.png", "stage05.png", "stage07.png",
                                                  "stage09.png", "stage10.png"};
-    const int chapter = battleRules.getChapterNo(data().getStage());
+    const int chapter = state.rules().getChapterNo(data().getStage());
     const char* file = chapter >= 1 && chapter <= 10 ? kByChapter[chapter - 1] : "stage01.png";
     if (bgImage) bgImage->setTexture(std::string("ccbResources/MainGame/bg/") + file);
 }
@@ -497,25 +509,24 @@ bool MainGame::clearedQuest(const char* key, int n) {
 // ---- notifications -----------------------------------------------------------------------------
 
 void MainGame::startSkillCallback(const SkillEvent& event) {
+    const bool firstRunning = state.getActiveSkillCount() == 0;
+    state.startSkill(event.effect);
     const double param = event.param;
     auto* director = engine::Director::getInstance();
     const float x = director->getVisibleSize().width * 0.5f;
     const float y = getContentSize().height * 0.5f;
     switch (event.effect) {
         case SkillEffect::HeroStrike: {
-            const engine::ValueMap row = battleRules.getCharaInfo(common::BattleRules::kHeroId);
+            const engine::ValueMap row = state.rules().getCharaInfo(common::BattleRules::kHeroId);
             const double power =
                 data().getPower(common::BattleRules::kHeroId, engine::valueAt(row, "defaultPower").asInt());
             showDamageSpLabel(static_cast<long double>(param) * power, y, x, 3.0f);
             break;
         }
         case SkillEffect::FellowPower:
-            battleRules.fellowPowerRate = 2.0;
-            fellowPowerSkillRunning = true;
             tintFellows();
             break;
         case SkillEffect::FellowSpeed:
-            fellowSpeedSkillRunning = true;
             tintFellows();
             scheduleFellowAttacks(0.5f);
             break;
@@ -523,66 +534,49 @@ void MainGame::startSkillCallback(const SkillEvent& event) {
             showDamageSpLabel(static_cast<long double>(data().getEnemyHp()) * param / 100, y, x, 3.0f);
             break;
         case SkillEffect::HeroPower:
-            battleRules.heroDamageRate = 2.0;
             if (hero) hero->setColor(engine::Color3B::RED);
             break;
         case SkillEffect::TapCoin:
-            tapCoinTotal = 0;
             if (topMenu) {
                 topMenu->setSkillCoinLabel("+0");
                 topMenu->setSkillCoinLabelVisible(true);
             }
-            battleRules.coinRate = 1.0;
-            tapCoinEnabled = true;
-            break;
-        case SkillEffect::Critical:
-            battleRules.criticalRate = 5.0;
             break;
         default:
             break;
     }
-    if (activeSkillCount == 0 && effectLine) {
+    if (firstRunning && effectLine) {
         effectLine->stopAllActions();
         effectLine->setVisible(true);
         effectLine->runAction(engine::RepeatForever::create(engine::Sequence::create(
             engine::ScaleTo::create(0.8f, 1.5f), engine::ScaleTo::create(0.5f, 1.0f))));
     }
-    ++activeSkillCount;
 }
 
 void MainGame::finishSkillCallback(const SkillEvent& event) {
+    state.finishSkill(event.effect);
     switch (event.effect) {
         case SkillEffect::FellowPower:
-            battleRules.fellowPowerRate = 1.0;
-            fellowPowerSkillRunning = false;
             tintFellows();
             break;
         case SkillEffect::FellowSpeed:
-            fellowSpeedSkillRunning = false;
             tintFellows();
             scheduleFellowAttacks(1.0f);
             break;
         case SkillEffect::HeroPower:
-            battleRules.heroDamageRate = 1.0;
             if (hero) hero->setColor(engine::Color3B::WHITE);
             break;
         case SkillEffect::TapCoin:
-            battleRules.coinRate = 1.0;
             if (topMenu) {
                 topMenu->setSkillCoinLabelVisible(false);
                 topMenu->setSkillCoinLabel("0");
             }
-            tapCoinEnabled = false;
-            payTapCoins();
-            break;
-        case SkillEffect::Critical:
-            battleRules.criticalRate = 1.0;
+            refreshCoins();
             break;
         default:
             break;
     }
-    if (activeSkillCount > 0) --activeSkillCount;
-    if (activeSkillCount == 0 && effectLine) {
+    if (state.getActiveSkillCount() == 0 && effectLine) {
         effectLine->stopAllActions();
         effectLine->setScale(1.0f);
         effectLine->setVisible(false);
@@ -590,16 +584,15 @@ void MainGame::finishSkillCallback(const SkillEvent& event) {
 }
 
 void MainGame::payTapCoins() {
-    common::DataManager::Transaction transaction;
-    if (topMenu) topMenu->addCoin(data().getSkillTapCoin());
-    data().setSkillTapCoin(0);
-    tapCoinTotal = 0;
+    state.payTapCoins();
+    refreshCoins();
 }
 
 void MainGame::tintFellows() {
     if (!fellowsNode) return;
-    const engine::Color3B color =
-        fellowPowerSkillRunning || fellowSpeedSkillRunning ? engine::Color3B::RED : engine::Color3B::WHITE;
+    const engine::Color3B color = state.isFellowPowerSkillRunning() || state.isFellowSpeedSkillRunning()
+                                      ? engine::Color3B::RED
+                                      : engine::Color3B::WHITE;
     for (const auto& fellow : fellowsNode->getChildren()) fellow->setColor(color);
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/Battle.h"
-#include "common/BattleRules.h"
+#include "common/BattleState.h"
 #include "common/SceneFileOwner.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
@@ -35,7 +35,7 @@ public:
     // The delayed after-death sequence on this layer, so removeEnemies can cancel it.
     static constexpr int kAfterDeathActionTag = 1;
     static constexpr float kMenuLine = 360.0f;
-    static constexpr float kBossTimeLimit = 30.0f;
+    static constexpr float kBossTimeLimit = common::BattleState::kBossTimeLimit;
 
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<MainGame> create();
@@ -51,15 +51,16 @@ public:
     bool onAssignMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
     engine::SceneCallback onResolveControlSelector(engine::Ref* target, const std::string& name) override;
 
-    // ---- the rules: read-only for the parts, the battle's own to change ------------------------
-    const common::BattleRules& getRules() const override { return battleRules; }
-    common::BattleRules& getRules() { return battleRules; }
+    // ---- the fight's state: read-only for the parts, the battle's own to change ------------------
+    const common::BattleState& getState() const override { return state; }
+    common::BattleState& getState() { return state; }
+    common::BattleRules& getRules() { return state.rules(); }
 
     // ---- the overlay, the pause holds (conversation box, result dialogs, the new fellow's detail
     // dialog) and the tear-down ------------------------------------------------------------------
     void holdBattle(const void* owner) override;
     void releaseBattle(const void* owner) override;
-    bool isBattlePaused() const override { return !battleHolds.empty(); }
+    bool isBattlePaused() const override { return state.isCovered(); }
     bool isTearingDown() const override { return tearingDown; }
 
     // ---- taps and damage ----------------------------------------------------------------------
@@ -67,9 +68,13 @@ public:
     void onTouchEnded(engine::Touch* touch);
     void showDamageLabel(long double damage, float y) override;
     void showDamageSpLabel(long double damage, float y, float x, float scale) override;
-    void startAllCritical(float seconds) override;
+    // Every hit critical for seconds (a shop item).
+    void startAllCritical(float seconds);
 
     // ---- the party and the under menu's pages ----------------------------------------------------
+    common::BattleState::ShopResult buyShopItem(int itemId) override;
+    common::BattleState::StrengthResult strengthen(int id, const engine::ValueMap& evo,
+                                                   bool paidWithDia) override;
     void strengthenWithDia(int id) override;
     bool hasSkillToRecover() const override;
     void recoverSkills() override;
@@ -106,7 +111,9 @@ public:
 
     // ---- enemy waves --------------------------------------------------------------------------
     void createEnemies();
-    bool isEnemyDying() const override { return enemyDying; }
+    bool isEnemyDying() const override { return state.isEnemyDying(); }
+    // A hit on the group on the field, from a tap, a fellow, a skill or the special attack.
+    void hitEnemies(long double damage) override;
     void deadEnemies() override;
     void removeDeadEnemies();
     void removeEnemies();
@@ -147,29 +154,30 @@ public:
     // The group on the field, front first.
     const std::vector<engine::RefPtr<EnemyCharacter>>& getEnemies() const { return enemies; }
     // A boss (or a final boss) is on the field, its timer running.
-    bool isBossFight() const { return bossAppearance; }
+    bool isBossFight() const { return state.isBossFight(); }
     // Which of the final bosses is on the field (1 to 3); 0 outside the final fight.
-    int getLastBossIndex() const { return lastBossIndex; }
+    int getLastBossIndex() const { return state.getLastBossIndex(); }
     // A finger is down on the field, so the hero attacks.
     bool isTouching() const { return touching; }
     // Skill 6: each tap pays coins while it runs; its total so far.
-    bool isTapCoinRunning() const { return tapCoinEnabled; }
-    unsigned long long getTapCoinTotal() const { return tapCoinTotal; }
-    int getActiveSkillCount() const { return activeSkillCount; }
+    bool isTapCoinRunning() const { return state.isTapCoinRunning(); }
+    unsigned long long getTapCoinTotal() const { return state.getTapCoinTotal(); }
+    int getActiveSkillCount() const { return state.getActiveSkillCount(); }
 
 private:
     std::vector<engine::RefPtr<EnemyCharacter>> enemies;
-    bool enemyDying = false;
-    bool bossAppearance = false;
-    int lastBossIndex = 0;
     bool touching = false;
-    bool tapCoinEnabled = false;
-    unsigned long long tapCoinTotal = 0;
-    int activeSkillCount = 0;
 
     void afterDeath();
     // Skill 6's saved total, added to the coins and cleared in one write.
     void payTapCoins();
+    // The boss clock's 0.1-second step, and what it shows.
+    void tickBossClock();
+    void startBossClock(float limit);
+    void showBossClock();
+    void stopBossClock();
+    // The result the state decided, shown.
+    void showBossResult(common::BattleState::BossResult result);
     void defeatBoss(unsigned long long coin);
     void addEnemy(engine::RefPtr<EnemyCharacter> enemy, int zOrder);
     void startEnemyGroup(double hp, const std::string& name);
@@ -190,16 +198,7 @@ private:
     engine::RefPtr<UnderMenu> underMenu;
     engine::RefPtr<engine::TouchListener> touchListener;
 
-    common::BattleRules battleRules;
-    std::set<const void*> battleHolds;
-    // One success per boss fight: set when the fight's success dialog or story has been asked for.
-    bool bossResultDecided = false;
-    // A boss won while the battle was held: its success dialog opens when the last hold goes.
-    bool bossSuccessWaiting = false;
-    // "ボスに挑戦" was pressed while a normal group died: the boss follows that kill's payment.
-    bool bossChallengeAfterDeath = false;
+    common::BattleState state;
     bool tearingDown = false;
     int diaMessageCount = 0;
-    bool fellowPowerSkillRunning = false;  // skill 2
-    bool fellowSpeedSkillRunning = false;  // skill 3
 };

@@ -50,17 +50,17 @@ void MainGame::appearanceBoss() {
             showBossAlert(0);
         return;
     }
-    lastBossIndex = 0;
-    openConversation(battleRules.getStoryKey(stage, 1), battleRules.getChapterNo(stage) == 10
-                                                            ? ConversationPurpose::FinalBefore
-                                                            : ConversationPurpose::BossBefore);
+    state.endFinalFight();
+    openConversation(state.rules().getStoryKey(stage, 1), state.rules().getChapterNo(stage) == 10
+                                                              ? ConversationPurpose::FinalBefore
+                                                              : ConversationPurpose::BossBefore);
 }
 
 bool MainGame::challengeBoss() {
-    if (isBattlePaused() || bossAppearance) return false;
+    if (isBattlePaused() || state.isBossFight()) return false;
     // A normal group in its death is being paid for: the boss comes once it is.
-    if (enemyDying) {
-        bossChallengeAfterDeath = true;
+    if (state.isEnemyDying()) {
+        state.askBossAfterDeath();
         return true;
     }
     removeEnemies();
@@ -73,19 +73,19 @@ engine::ValueMap MainGame::getFrontEnemyInfo() const {
 }
 
 void MainGame::createMiniBossEnemy() {
-    const engine::ValueMap row = battleRules.chooseNormalEnemy();
+    const engine::ValueMap row = state.rules().chooseNormalEnemy();
     if (auto enemy = EnemyCharacter::create(row, true)) {
         enemy->setScale(0.8f);
         addEnemy(enemy, 1);
     }
-    bossResultDecided = false;
-    startEnemyGroup(static_cast<float>(battleRules.getBossCorrection()) * battleRules.getEnemyHp(),
+    state.startBossResult();
+    startEnemyGroup(static_cast<float>(state.rules().getBossCorrection()) * state.rules().getEnemyHp(),
                     rowName(row));
 }
 
 void MainGame::createBossEnemy() {
-    const int chapter = battleRules.getChapterNo(data().getStage());
-    double multiplier = battleRules.getBossCorrection();
+    const int chapter = state.rules().getChapterNo(data().getStage());
+    double multiplier = state.rules().getBossCorrection();
     engine::Vec2 place(130, 770);
     std::string key;
     switch (chapter) {
@@ -115,7 +115,7 @@ void MainGame::createBossEnemy() {
             break;
     }
     if (chapter == 8) {
-        if (auto extra = EnemyCharacter::create(battleRules.getEnemyCharaInfo("boss7"), true)) {
+        if (auto extra = EnemyCharacter::create(state.rules().getEnemyCharaInfo("boss7"), true)) {
             extra->setScale(0.7f);
             extra->setPosition(place.x, screenHeight() - (1136 - place.y));
             addEnemy(extra, 1);
@@ -124,8 +124,7 @@ void MainGame::createBossEnemy() {
         place = engine::Vec2(145, 870);
     }
     if (chapter == 10) {
-        const int k = lastBossIndex;
-        lastBossIndex = k + 1;
+        const int k = state.nextLastBoss() - 1;
         if (k == 0) {
             key = "nyaki_evo";
             multiplier = 7.0;
@@ -138,7 +137,7 @@ void MainGame::createBossEnemy() {
             if (bgImage) bgImage->setTexture("ccbResources/MainGame/bg/stage08.png");
         }
     }
-    const engine::ValueMap row = battleRules.getEnemyCharaInfo(key);
+    const engine::ValueMap row = state.rules().getEnemyCharaInfo(key);
     if (auto enemy = EnemyCharacter::create(row, true)) {
         enemy->setScale(0.7f);
         enemy->setPosition(place.x, screenHeight() - (1136 - place.y));
@@ -147,8 +146,8 @@ void MainGame::createBossEnemy() {
         engine::log("MainGame::createBossEnemy: %s has no boss \"%s\"",
                     common::BattleRules::kEnemyCharacterFile, key.c_str());
     }
-    bossResultDecided = false;
-    startEnemyGroup(multiplier * battleRules.getEnemyHp(), rowName(row));
+    state.startBossResult();
+    startEnemyGroup(multiplier * state.rules().getEnemyHp(), rowName(row));
 }
 
 void MainGame::showBossAlert(int type) {
@@ -163,50 +162,67 @@ void MainGame::showBossAlert(int type) {
     alert->runAction(engine::Sequence::create(
         engine::ScaleTo::create(0.2f, 1.5f), engine::ScaleTo::create(0.1f, 1.0f),
         engine::DelayTime::create(0.5f), engine::FadeOut::create(0.3f), engine::RemoveSelf::create()));
-    if (topMenu) {
-        topMenu->setBossGauge(kBossTimeLimit);
-        topMenu->startBossTimer();
-    }
+    startBossClock(kBossTimeLimit);
+}
+
+// ---- the boss clock ------------------------------------------------------------------------------
+
+namespace {
+constexpr const char* kBossClockKey = "MainGame::bossClock";
+}
+
+void MainGame::startBossClock(float limit) {
+    state.startBossClock(limit);
+    showBossClock();
+    schedule([this](float) { tickBossClock(); }, common::BattleState::kBossClockStep, kBossClockKey);
+}
+
+void MainGame::tickBossClock() {
+    const bool timeOut = state.tickBossClock();
+    if (!state.isBossClockRunning()) unschedule(kBossClockKey);
+    showBossClock();
+    if (timeOut) showBossResultDialog(false);
+}
+
+void MainGame::showBossClock() {
+    if (topMenu) topMenu->setBossClock(state);
 }
 
 // ---- the result --------------------------------------------------------------------------------
 
 void MainGame::showBossResultDialog(bool success) {
-    if (isBattlePaused()) {
-        // A win is paid in its dialog: it waits for the last hold to go. A time-out may be dropped.
-        if (success && !bossResultDecided) bossSuccessWaiting = true;
-        return;
-    }
-    if (!success && enemyDying) {
-        // The boss fell as the time ran out: a win, which its defeat steps are already bringing.
-        if (topMenu) topMenu->stopBossTicks();
-        return;
-    }
-    if (success) {
-        if (bossResultDecided) return;  // one win per fight
-        bossResultDecided = true;
-        if (topMenu) topMenu->stopBossTimer();
+    showBossResult(state.decideBossResult(success));
+}
+
+void MainGame::showBossResult(common::BattleState::BossResult result) {
+    showBossClock();
+    if (result == common::BattleState::BossResult::Success) {
         if (auto dialog = BossSuccessDialogCreator::createLayer()) dialog->show(*this);
-    } else {
-        if (topMenu) topMenu->stopBossTicks();
+    } else if (result == common::BattleState::BossResult::Failure) {
         if (auto dialog = BossFailureDialogCreator::createLayer()) dialog->show(*this);
     }
 }
 
+void MainGame::stopBossClock() {
+    state.stopBossClock();
+    unschedule(kBossClockKey);
+    showBossClock();
+}
+
 void MainGame::retryBoss() {
-    if (topMenu) topMenu->retryBoss();
+    startBossClock(common::BattleState::kBossRetryTime);
 }
 
 // Back to the normal enemies, the chapter's background and the music of the battle; the escape
 // button goes and the revenge button comes back.
 void MainGame::retreatFromBoss() {
+    stopBossClock();
     if (topMenu) {
-        topMenu->stopBossTimer();
         topMenu->setEscapeVisible(false);
         topMenu->setRevengeVisible(true);
     }
     removeEnemies();
-    lastBossIndex = 0;
+    state.endFinalFight();
     createEnemies();
     // The last final boss fights before a background of its own.
     setBgImage();
@@ -214,25 +230,24 @@ void MainGame::retreatFromBoss() {
 }
 
 void MainGame::defeatBoss(unsigned long long coin) {
-    if (topMenu)
-        topMenu->addCoin(common::CommFunc::toUnsigned64(
-            static_cast<double>(coin) * battleRules.getBossCorrection() * battleRules.coinRate));
+    common::BattleState::payCoins(common::CommFunc::toUnsigned64(
+        static_cast<double>(coin) * state.rules().getBossCorrection() * state.rules().coinRate));
     const int stage = data().getStage();
 
-    if (lastBossIndex != 0) {
-        if (topMenu) topMenu->stopBossTimer();
-        if (lastBossIndex == 1) {
-            openConversation(battleRules.getStoryKey(stage, 4), ConversationPurpose::FinalAfter1);
-        } else if (lastBossIndex == 2) {
-            openConversation(battleRules.getStoryKey(stage, 5), ConversationPurpose::FinalAfter2);
+    if (const int lastBoss = state.getLastBossIndex(); lastBoss != 0) {
+        stopBossClock();
+        if (lastBoss == 1) {
+            openConversation(state.rules().getStoryKey(stage, 4), ConversationPurpose::FinalAfter1);
+        } else if (lastBoss == 2) {
+            openConversation(state.rules().getStoryKey(stage, 5), ConversationPurpose::FinalAfter2);
         } else {
-            openConversation(battleRules.getStoryKey(stage, 6), ConversationPurpose::Ending);
+            openConversation(state.rules().getStoryKey(stage, 6), ConversationPurpose::Ending);
             data().resetStageEnemyKillCount();
             if (topMenu) topMenu->setEnemyKillCountLabel();
             nextStage();
             setBossAppearance(false);
             data().addTotalBossKillCount();
-            lastBossIndex = 0;
+            state.endFinalFight();
             Ext::GoogleAnalytics::trackEvent("GameEvent", "clear", "", 0);
         }
         return;
@@ -241,8 +256,8 @@ void MainGame::defeatBoss(unsigned long long coin) {
     if (stage % 5 != 0) {
         showBossResultDialog(true);
     } else {
-        openConversation(battleRules.getStoryKey(stage, 2), ConversationPurpose::BossAfter);
-        const std::string next = battleRules.getStoryKey(stage + 1, 0);
+        openConversation(state.rules().getStoryKey(stage, 2), ConversationPurpose::BossAfter);
+        const std::string next = state.rules().getStoryKey(stage + 1, 0);
         if (!next.empty()) data().setStoryLog(next, true);
     }
     data().resetStageEnemyKillCount();
@@ -250,7 +265,7 @@ void MainGame::defeatBoss(unsigned long long coin) {
     nextStage();
     setBossAppearance(false);
     data().addTotalBossKillCount();
-    if (topMenu) topMenu->stopBossTimer();
+    stopBossClock();
 }
 
 // ---- conversations and messages ------------------------------------------------------------------
@@ -297,7 +312,7 @@ void MainGame::followConversation(ConversationPurpose purpose) {
             break;
         case ConversationPurpose::TutorialAfter:
             // The tutorial ends where chapter 1 starts: its stage-start story joins the story page.
-            if (const std::string first = battleRules.getStoryKey(1, 0); !first.empty())
+            if (const std::string first = state.rules().getStoryKey(1, 0); !first.empty())
                 data().setStoryLog(first, true);
             break;
     }

@@ -32,19 +32,16 @@ void MainGame::addEnemy(engine::RefPtr<EnemyCharacter> enemy, int zOrder) {
 }
 
 void MainGame::startEnemyGroup(double hp, const std::string& name) {
-    data().setEnemyHp(hp);
+    state.startGroup(hp, name);
     if (topMenu) {
-        topMenu->enemyHp = hp;
-        topMenu->enemyMaxHp = hp;
         topMenu->setEnemyHp();
         topMenu->setEnemyName(name);
     }
-    enemyDying = false;
 }
 
 void MainGame::createEnemies() {
     setBossAppearance(false);
-    const engine::ValueMap row = battleRules.chooseNormalEnemy();
+    const engine::ValueMap row = state.rules().chooseNormalEnemy();
     if (row.empty()) {
         engine::log("MainGame::createEnemies: %s has no normal enemy",
                     common::BattleRules::kEnemyCharacterFile);
@@ -67,15 +64,14 @@ void MainGame::createEnemies() {
             addEnemy(enemy, 0);
         }
     }
-    startEnemyGroup(battleRules.getEnemyHp(), name);
+    startEnemyGroup(state.rules().getEnemyHp(), name);
 }
 
 void MainGame::deadEnemies() {
-    if (enemyDying) return;
-    enemyDying = true;
+    if (!state.killGroup()) return;
     removeDeadEnemies();
     // The boss's clock stops with the boss: a time-out now would contradict the win.
-    if (bossAppearance && topMenu) topMenu->stopBossTicks();
+    if (state.isBossFight()) state.standBossClock();
     {
         common::DataManager::Transaction transaction;
         data().addTotalKillCount();
@@ -89,7 +85,7 @@ void MainGame::deadEnemies() {
 }
 
 void MainGame::removeDeadEnemies() {
-    enemyDying = true;
+    state.endGroup();
     const auto dying = enemies;
     for (const auto& enemy : dying) {
         enemy->play("dead");
@@ -103,8 +99,8 @@ void MainGame::removeDeadEnemies() {
 
 void MainGame::removeEnemies() {
     stopActionByTag(kAfterDeathActionTag);
-    bossChallengeAfterDeath = false;
-    enemyDying = true;
+    state.dropBossAfterDeath();
+    state.endGroup();
     const auto removed = enemies;
     for (const auto& enemy : removed) {
         enemy->setOpacity(0);
@@ -115,8 +111,8 @@ void MainGame::removeEnemies() {
 }
 
 void MainGame::afterDeath() {
-    const unsigned long long coin = battleRules.getCoinFromEnemy();
-    const bool boss = bossAppearance;
+    const unsigned long long coin = state.rules().getCoinFromEnemy();
+    const bool boss = state.isBossFight();
     {
         // The kill's payment, its count toward the stage and (for a boss) the stage advance are
         // one write: a crash leaves all of it or none.
@@ -124,17 +120,17 @@ void MainGame::afterDeath() {
         if (boss) {
             defeatBoss(coin);
         } else {
-            if (topMenu) {
-                topMenu->addCoin(
-                    common::CommFunc::toUnsigned64(static_cast<double>(coin) * battleRules.coinRate));
-                topMenu->addEnemyKillCount();
-            }
+            common::BattleState::payCoins(
+                common::CommFunc::toUnsigned64(static_cast<double>(coin) * state.rules().coinRate));
+            data().addStageEnemyKill();
         }
     }
+    refreshCoins();
+    if (topMenu) topMenu->setEnemyKillCountLabel();
     if (!boss && data().getTotalKillCount() == 3) showTutorialDialog("tutorial_3");
     if (!boss) offerRewardVideo();
-    if (lastBossIndex != 0) return;
-    if (data().getStageEnemyKillCount() == 9 || std::exchange(bossChallengeAfterDeath, false))
+    if (state.getLastBossIndex() != 0) return;
+    if (data().getStageEnemyKillCount() == 9 || state.takeBossAfterDeath())
         appearanceBoss();
     else
         createEnemies();
@@ -162,7 +158,7 @@ void MainGame::nextStage() {
 }
 
 void MainGame::setBossAppearance(bool appearance) {
-    bossAppearance = appearance;
+    state.setBossFight(appearance);
     if (!topMenu) return;
     if (data().getStageEnemyKillCount() < 9) {
         topMenu->setRevengeVisible(false);

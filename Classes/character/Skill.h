@@ -5,23 +5,13 @@
 
 #include <string>
 
+#include "common/SkillEffect.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-
-// What each character's skill does; the skill's id (its character's id) names it.
-enum class SkillEffect {
-    HeroStrike = 1,     // a blow of the hero's power times the parameter
-    FellowPower = 2,    // the fellows hit twice as hard
-    FellowSpeed = 3,    // the fellows attack twice as often
-    EnemyHpStrike = 4,  // a blow of the parameter's percentage of the enemy's HP
-    HeroPower = 5,      // the hero hits twice as hard
-    TapCoin = 6,        // every tap earns a hundredth of a kill's coins
-    Critical = 7,       // criticals five times as likely
-};
 
 // The object of the start and finish notifications.
 struct SkillEvent : public engine::Ref {

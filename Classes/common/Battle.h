@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/BattleState.h"
 #include "engine/base/Value.h"
 
 namespace engine {
 class Node;
-}
-namespace common {
-class BattleRules;
 }
 class CharacterArmature;
 
@@ -42,8 +40,9 @@ enum class StoryReplay { Opening, Ending };
 
 class Battle {
 public:
-    // ---- the rules and their tables, read-only: the battle alone changes its modifiers ----------
-    virtual const common::BattleRules& getRules() const = 0;
+    // ---- the fight's state and its rules, read-only: the battle alone changes them --------------
+    virtual const common::BattleState& getState() const = 0;
+    const common::BattleRules& getRules() const { return getState().rules(); }
 
     // ---- where dialogs open, and the pause they may hold --------------------------------------
     virtual engine::Node* getOverlayLayer() const = 0;
@@ -77,11 +76,14 @@ public:
     // ---- hits ---------------------------------------------------------------------------------
     virtual void showDamageLabel(long double damage, float y) = 0;
     virtual void showDamageSpLabel(long double damage, float y, float x, float scale) = 0;
-    // Every hit critical for seconds (a shop item).
-    virtual void startAllCritical(float seconds) = 0;
-
-    // ---- the party ----------------------------------------------------------------------------
-    // One level-up or evolution of character id, its dia already taken.
+    // ---- purchases ----------------------------------------------------------------------------
+    // The shop's item for its dia, with its effect on the fight.
+    virtual common::BattleState::ShopResult buyShopItem(int itemId) = 0;
+    // One level-up or evolution of character id, dressed in evo, paid with coins or with dia
+    // already taken; the coins' and the party's read-outs follow.
+    virtual common::BattleState::StrengthResult strengthen(int id, const engine::ValueMap& evo,
+                                                           bool paidWithDia) = 0;
+    // The under menu's strengthening of id once its dia are taken.
     virtual void strengthenWithDia(int id) = 0;
     // Some skill is still recovering: the recovery item has something to do.
     virtual bool hasSkillToRecover() const = 0;
@@ -89,6 +91,8 @@ public:
 
     // ---- enemies and bosses -------------------------------------------------------------------
     virtual bool isEnemyDying() const = 0;
+    // A hit on the group on the field; its death follows when its HP runs out.
+    virtual void hitEnemies(long double damage) = 0;
     // The group's HP has run out.
     virtual void deadEnemies() = 0;
     // The row of the first enemy on the field (the boss in a boss fight); empty when none.

@@ -36,7 +36,7 @@ protected:
             if (auto* found = dynamic_cast<T*>(child.get())) return found;
         return nullptr;
     }
-    void kill() { game_->showDamageLabel(static_cast<long double>(top().enemyHp) + 1, 600); }
+    void kill() { game_->showDamageLabel(static_cast<long double>(game_->getState().getEnemyHp()) + 1, 600); }
     void callMiniBoss() {
         game_->removeEnemies();
         game_->appearanceBoss();
@@ -71,7 +71,7 @@ TEST_F(BossTest, MiniBossTimerRunsThirtySecondsThenOffersTheFailureDialog) {
     callMiniBoss();
     EXPECT_TRUE(game_->isBossFight());
     ASSERT_EQ(game_->getEnemies().size(), 1u);
-    EXPECT_DOUBLE_EQ(top().enemyMaxHp, 5.0 * common::BattleRules::getEnemyHp(3));
+    EXPECT_DOUBLE_EQ(game_->getState().getEnemyMaxHp(), 5.0 * common::BattleRules::getEnemyHp(3));
     EXPECT_TRUE(top().isBossTimerRunning()) << "stage 3 has no message before the alert";
     EXPECT_EQ(top().getBossTimeLabel()->getString(), "30.0");
     // Legible at a glance: its line stands at least 24 points tall on the bar.
@@ -90,16 +90,16 @@ TEST_F(BossTest, MiniBossTimerRunsThirtySecondsThenOffersTheFailureDialog) {
     EXPECT_EQ(top().getBossTimeLabel()->getString(), "0.0");
     EXPECT_FALSE(top().isBossTimerRunning());
     EXPECT_TRUE(game_->isBattlePaused());
-    const double hp = top().enemyHp;
+    const double hp = game_->getState().getEnemyHp();
     tapField();
-    EXPECT_DOUBLE_EQ(top().enemyHp, hp) << "no hits while the result is open";
+    EXPECT_DOUBLE_EQ(game_->getState().getEnemyHp(), hp) << "no hits while the result is open";
 }
 
 TEST_F(BossTest, RetryIsAFreshTenSecondLimit) {
     runOnStage(3);
     callMiniBoss();
     advance(12);
-    top().retryBoss();
+    game_->retryBoss();
     EXPECT_FLOAT_EQ(top().getBossTimeLimit(), 10.0f);
     EXPECT_EQ(top().getBossTimeLabel()->getString(), "10.0");
     advance(9.9f);
@@ -147,7 +147,7 @@ TEST_F(BossTest, OneResultPerFightEvenIfTheClockTicksDuringTheDeath) {
     advance(29.85f);
     kill();
     // A clock that kept ticking through the death would time out now; the win stands alone.
-    top().startBossTimer();
+    game_->showBossResultDialog(false);
     advance(0.2f);
     EXPECT_EQ(openCount<BossFailureDialog>(), 0);
     EXPECT_EQ(openCount<BossSuccessDialog>(), 0);
@@ -211,7 +211,8 @@ TEST_F(BossTest, ChapterBossesByChapter) {
         for (size_t i = 0; i < c.keys.size(); ++i) EXPECT_EQ(bossId(i), c.keys[i]) << c.stage;
         EXPECT_EQ(top().getEnemyNameLabel()->getString(),
                   game_->getRules().getEnemyCharaInfo(c.keys.back()).at("name").asString());
-        EXPECT_DOUBLE_EQ(top().enemyMaxHp, 8.0 * common::BattleRules::getEnemyHp(c.stage)) << c.stage;
+        EXPECT_DOUBLE_EQ(game_->getState().getEnemyMaxHp(), 8.0 * common::BattleRules::getEnemyHp(c.stage))
+            << c.stage;
         EXPECT_FALSE(game_->isEnemyDying());
     }
     // Chapter 8: the second figure stands behind and above the first.
@@ -231,7 +232,7 @@ TEST_F(BossTest, FinalBossesComeInThreeAndTheLastEndsTheChapter) {
         game_->removeEnemies();
         game_->createBossEnemy();
         EXPECT_EQ(bossId(0), step.key);
-        EXPECT_DOUBLE_EQ(top().enemyMaxHp, step.multiplier * hp) << step.key;
+        EXPECT_DOUBLE_EQ(game_->getState().getEnemyMaxHp(), step.multiplier * hp) << step.key;
     }
     EXPECT_EQ(game_->getLastBossIndex(), 3);
     ASSERT_NE(game_->getBgImage(), nullptr);

@@ -13,10 +13,10 @@ protected:
         runBattle();
         game_->getRules().criticalRate = 0;
         // A group that outlives every test here.
-        top().enemyHp = top().enemyMaxHp = 1e12;
+        game_->getState().setGroupHp(1e12, 1e12);
     }
     ValueMap fellowRow(int id) const { return game_->getRules().getCharaInfo(id); }
-    double damageTaken() { return 1e12 - top().enemyHp; }
+    double damageTaken() { return 1e12 - game_->getState().getEnemyHp(); }
 };
 
 TEST_F(CharacterTest, FellowDressFollowsItsEvolution) {
@@ -71,7 +71,7 @@ TEST_F(CharacterTest, FellowIntervalIsARealNumberWithAFloor) {
     };
     for (const Case c : {Case{0.5, 0.5f, 4}, Case{1.5, 1.5f, 1}, Case{0.02, 0.1f, 20}}) {
         game_->getFellowsNode()->removeAllChildren();
-        top().enemyHp = 1e12;
+        game_->getState().setGroupHp(1e12, game_->getState().getEnemyMaxHp());
         ValueMap row = fellowRow(2);
         row["attackInterval"] = Value(c.interval);
         data().setPower(2, 100);

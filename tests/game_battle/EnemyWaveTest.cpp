@@ -19,7 +19,7 @@ protected:
         runBattle();
         game_->getRules().criticalRate = 0;  // no criticals: exact damage
     }
-    void kill() { game_->showDamageLabel(static_cast<long double>(top().enemyHp) + 1, 600); }
+    void kill() { game_->showDamageLabel(static_cast<long double>(game_->getState().getEnemyHp()) + 1, 600); }
 };
 
 TEST_F(EnemyWaveTest, DeathIsCountedAtOnceAndPaidSevenTenthsLater) {
@@ -45,7 +45,7 @@ TEST_F(EnemyWaveTest, DeathIsCountedAtOnceAndPaidSevenTenthsLater) {
     EXPECT_EQ(top().getEnemyCountLabel()->getString(), "2 / 10");
     EXPECT_FALSE(game_->isEnemyDying());
     EXPECT_FALSE(game_->getEnemies().empty());
-    EXPECT_DOUBLE_EQ(top().enemyHp, top().enemyMaxHp);
+    EXPECT_DOUBLE_EQ(game_->getState().getEnemyHp(), game_->getState().getEnemyMaxHp());
 }
 
 TEST_F(EnemyWaveTest, SecondDeathNoticeIsIgnored) {
@@ -78,7 +78,7 @@ TEST_F(EnemyWaveTest, TwoEnemyGroupDiesAsAWhole) {
     EXPECT_EQ(
         top().getEnemyNameLabel()->getString().substr(top().getEnemyNameLabel()->getString().size() - 3),
         " x2");
-    EXPECT_DOUBLE_EQ(top().enemyMaxHp, common::BattleRules::getEnemyHp())
+    EXPECT_DOUBLE_EQ(game_->getState().getEnemyMaxHp(), common::BattleRules::getEnemyHp())
         << "two enemies share one enemy's HP";
     const auto pair = game_->getEnemies();
     kill();
@@ -99,7 +99,7 @@ TEST_F(EnemyWaveTest, NinthKillCallsTheBossAndTheTenthAfterAnEscapeDoesNot) {
     EXPECT_EQ(data().getStageEnemyKillCount(), 9);
     EXPECT_EQ(top().getEnemyCountLabel()->getString(), "10 / 10");
     EXPECT_TRUE(game_->isBossFight());
-    EXPECT_DOUBLE_EQ(top().enemyMaxHp, 62.0) << "stage 1's mini-boss: 2.0 x 31";
+    EXPECT_DOUBLE_EQ(game_->getState().getEnemyMaxHp(), 62.0) << "stage 1's mini-boss: 2.0 x 31";
     EXPECT_EQ(game_->getEnemies().size(), 1u);
     advance(0.35f);  // past its pop-in
     EXPECT_FLOAT_EQ(game_->getEnemies()[0]->getScale(), 0.8f);
@@ -115,7 +115,7 @@ TEST_F(EnemyWaveTest, NinthKillCallsTheBossAndTheTenthAfterAnEscapeDoesNot) {
     advance(0.75f);
     EXPECT_EQ(data().getStageEnemyKillCount(), 10);
     EXPECT_FALSE(game_->isBossFight());
-    EXPECT_DOUBLE_EQ(top().enemyMaxHp, 31.0);
+    EXPECT_DOUBLE_EQ(game_->getState().getEnemyMaxHp(), 31.0);
     EXPECT_TRUE(top().getRevenge()->isVisible());
 }
 

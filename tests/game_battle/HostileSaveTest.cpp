@@ -70,9 +70,9 @@ TEST_F(HostileSaveTest, HostileNumbersReadWithinTheirRangeAndTheBattlePlaysOn) {
         EXPECT_EQ(top().getDiaLabel()->getString(), c.diaLabel);
         EXPECT_EQ(loggedCount(std::string("\"") + c.key + "\" in the save " + store_->path()), 1);
 
-        const double hp = top().enemyHp;
+        const double hp = game_->getState().getEnemyHp();
         tapField();
-        EXPECT_LT(top().enemyHp, hp) << "the hero's tap must hurt";
+        EXPECT_LT(game_->getState().getEnemyHp(), hp) << "the hero's tap must hurt";
         EXPECT_TRUE(tapUntilDead()) << "the hero must be able to kill";
         advance(1.0f);
         EXPECT_EQ(loggedCount(std::string("\"") + c.key + "\""), 1) << "once per key, not on every read";

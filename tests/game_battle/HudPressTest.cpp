@@ -18,12 +18,12 @@ TEST_F(BattleTest, APressOnAHudButtonIsNotAFieldTap) {
         ASSERT_NE(button, nullptr) << c.callback;
         ASSERT_TRUE(button->isVisible()) << c.callback;
         const unsigned long long taps = data().getTotalTapCount();
-        const double hp = top().enemyHp;
+        const double hp = game_->getState().getEnemyHp();
         tapNode(button);
         EXPECT_EQ(data().getTotalTapCount(), taps) << c.callback << ": no tap counted";
         EXPECT_FALSE(game_->isEnemyDying()) << c.callback << ": no strike";
         const std::string callback = c.callback;
-        if (callback == "onHowTo") EXPECT_DOUBLE_EQ(top().enemyHp, hp);
+        if (callback == "onHowTo") EXPECT_DOUBLE_EQ(game_->getState().getEnemyHp(), hp);
         if (callback == "onRevenge") EXPECT_TRUE(game_->isBossFight()) << "the boss came, unhurt";
         if (callback == "onEscape")
             EXPECT_FALSE(game_->isBossFight()) << "the boss was left, not struck down";

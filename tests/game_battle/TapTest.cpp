@@ -23,8 +23,8 @@ TEST_F(BattleTest, BuildsTheSceneWithItsLayersAndFirstGroup) {
     EXPECT_EQ(game_->getEnemiesNode()->getLocalZOrder(), 0);
     EXPECT_FALSE(game_->getEnemies().empty());
     EXPECT_FALSE(game_->isEnemyDying());
-    EXPECT_DOUBLE_EQ(top().enemyHp, common::BattleRules::getEnemyHp());
-    EXPECT_DOUBLE_EQ(top().enemyMaxHp, 31.0);
+    EXPECT_DOUBLE_EQ(game_->getState().getEnemyHp(), common::BattleRules::getEnemyHp());
+    EXPECT_DOUBLE_EQ(game_->getState().getEnemyMaxHp(), 31.0);
     EXPECT_EQ(data().getEnemyHp(), 31.0);
     EXPECT_FALSE(game_->getRules().getCharaInfo(1).empty());
 }
@@ -49,14 +49,14 @@ TEST_F(BattleTest, AcceptsTouchesOnlyAboveTheMenuLine) {
 TEST_F(BattleTest, SecondFingerDoesNotAttackAgain) {
     runBattle();
     const auto before = data().getTotalTapCount();
-    const double hp = top().enemyHp;
+    const double hp = game_->getState().getEnemyHp();
     touchDown(1, 700);
     touchDown(2, 800);
     EXPECT_EQ(data().getTotalTapCount(), before + 1);
     touchUp(2, 800);
     EXPECT_TRUE(game_->isTouching()) << "the second finger's end must not free the first";
     touchUp(1, 700);
-    EXPECT_LT(top().enemyHp, hp);
+    EXPECT_LT(game_->getState().getEnemyHp(), hp);
     touchDown(2, 800);
     EXPECT_EQ(data().getTotalTapCount(), before + 2) << "a new touch after the first ended attacks";
     touchUp(2, 800);
@@ -75,7 +75,7 @@ TEST_F(BattleTest, RefusesTouchesWhileADialogIsOpen) {
 
 TEST_F(BattleTest, HitsAreDroppedWhilePausedOrDying) {
     runBattle();
-    const double hp = top().enemyHp;
+    const double hp = game_->getState().getEnemyHp();
     int conversation = 0, dialog = 0;
     game_->holdBattle(&conversation);
     game_->holdBattle(&dialog);
@@ -85,26 +85,26 @@ TEST_F(BattleTest, HitsAreDroppedWhilePausedOrDying) {
     EXPECT_TRUE(game_->isBattlePaused()) << "the dialog still holds the battle";
     tapField();
     EXPECT_EQ(damageLabelCount(), 0u);
-    EXPECT_DOUBLE_EQ(top().enemyHp, hp);
+    EXPECT_DOUBLE_EQ(game_->getState().getEnemyHp(), hp);
 
     game_->releaseBattle(&dialog);
     EXPECT_FALSE(game_->isBattlePaused());
     // The group's HP has run out: hits wait for the next group.
     ASSERT_TRUE(tapUntilDead());
-    const double deadHp = top().enemyHp;
+    const double deadHp = game_->getState().getEnemyHp();
     size_t labels = damageLabelCount();
     game_->showDamageLabel(5, 600);
     game_->showDamageSpLabel(5, 600, 320, 3.0f);
     EXPECT_EQ(damageLabelCount(), labels);
-    EXPECT_DOUBLE_EQ(top().enemyHp, deadHp);
+    EXPECT_DOUBLE_EQ(game_->getState().getEnemyHp(), deadHp);
 
     for (int i = 0; i < 600 && game_->isEnemyDying(); ++i) director()->mainLoop(kFrame);
     ASSERT_FALSE(game_->isEnemyDying());
-    const double nextHp = top().enemyHp;
+    const double nextHp = game_->getState().getEnemyHp();
     labels = damageLabelCount();
     game_->showDamageLabel(5, 600);
     EXPECT_EQ(damageLabelCount(), labels + 1);
-    EXPECT_LT(top().enemyHp, nextHp);
+    EXPECT_LT(game_->getState().getEnemyHp(), nextHp);
 }
 
 TEST_F(BattleTest, DamageLabelsRiseFadeAndGo) {
@@ -123,21 +123,22 @@ TEST_F(BattleTest, DamageLabelsRiseFadeAndGo) {
     EXPECT_EQ(label->getOpacity(), 255);
     advance(0.55f);
     EXPECT_EQ(damageLabelCount(), 0u);
-    EXPECT_DOUBLE_EQ(top().enemyHp, 31.0 - 7.9);
+    EXPECT_DOUBLE_EQ(game_->getState().getEnemyHp(), 31.0 - 7.9);
 }
 
 TEST_F(BattleTest, CriticalHitMultipliesShowsLargerAndShakesTheScreen) {
     runBattle();
     game_->getRules().allCritical = true;
     for (int i = 0; i < 20; ++i) {
-        top().enemyHp = top().enemyMaxHp = 1e9;
+        game_->getState().setGroupHp(1e9, 1e9);
         game_->showDamageLabel(10, 600);
         auto* label = dynamic_cast<Label*>(game_->getDamageLayer()->getChildren().back().get());
         const int shown = std::stoi(label->getString());
         EXPECT_GE(shown, 50);
         EXPECT_LE(shown, 99);
         EXPECT_FLOAT_EQ(label->getScale(), 1.32f);
-        EXPECT_NEAR(1e9 - top().enemyHp, shown, 1.0) << "the label shows the damage dealt, truncated";
+        EXPECT_NEAR(1e9 - game_->getState().getEnemyHp(), shown, 1.0)
+            << "the label shows the damage dealt, truncated";
         advance(0.04f);
         EXPECT_GT(game_->getPositionX(), 5.0f);
         EXPECT_LT(game_->getPositionY(), -10.0f);

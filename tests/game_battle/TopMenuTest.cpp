@@ -16,15 +16,15 @@ TEST_F(BattleTest, HpGaugeShowsWhatIsLeft) {
     };
     for (const Case c : {Case{200, 200, 99.9f, "200"}, Case{100, 200, 50, "100"}, Case{0.6, 200, 0.3f, "0"},
                          Case{0, 200, 0, "0"}}) {
-        top().enemyHp = c.hp;
-        top().enemyMaxHp = c.max;
+        game_->getState().setGroupHp(c.hp, c.max);
         top().setEnemyHp();
         EXPECT_NEAR(top().getHpGauge()->getPercentage(), c.percent, 1e-4) << c.hp;
         EXPECT_EQ(top().getHpLabel()->getString(), c.text) << c.hp;
     }
-    top().enemyHp = 5;
+    game_->getState().setGroupHp(5, 200);
     top().minusEnemyHp(8);
-    EXPECT_EQ(top().enemyHp, 0) << "never below 0";
+    EXPECT_EQ(game_->getState().getEnemyHp(), 0) << "never below 0";
+    EXPECT_EQ(top().getHpLabel()->getString(), "0");
     EXPECT_TRUE(game_->isEnemyDying());
 }
 
@@ -48,7 +48,8 @@ TEST_F(BattleTest, CountersWalletsAndStage) {
     advance(0.25f);
     EXPECT_FLOAT_EQ(top().getCoinLabel()->getScale(), 0.55f);
 
-    for (int i = 0; i < 12; ++i) top().addEnemyKillCount();
+    for (int i = 0; i < 12; ++i) data().addStageEnemyKill();
+    top().setEnemyKillCountLabel();
     EXPECT_EQ(data().getStageEnemyKillCount(), 10);
     EXPECT_EQ(top().getEnemyCountLabel()->getString(), "10 / 10");
 }

@@ -35,7 +35,7 @@ protected:
         game_->getRules().criticalRate = 0;
     }
     void killAndPay() {
-        game_->showDamageLabel(static_cast<long double>(top().enemyHp) + 1, 600);
+        game_->showDamageLabel(static_cast<long double>(game_->getState().getEnemyHp()) + 1, 600);
         advance(0.8f);
     }
     bool offered() const { return game_->getOverlayLayer()->getChildByName(VideoDialog::kName) != nullptr; }

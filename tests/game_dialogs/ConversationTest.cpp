@@ -68,7 +68,7 @@ TEST_F(ConversationTest, ClosingRunsThePurposeFollowUpOnTheBattle) {
     EXPECT_GT(mainGame_->getEnemies().size(), enemies);
     EXPECT_TRUE(top->isBossTimerRunning());
     EXPECT_EQ(audio_->currentMusic(), music("bgm_boss"));
-    top->stopBossTimer();
+    mainGame_->getState().stopBossClock();
 
     // After it: the success dialog, which the conversation's own pause must not block.
     box = open("chapter1_boss_after", true, ConversationPurpose::BossAfter);
@@ -84,7 +84,7 @@ TEST_F(ConversationTest, ClosingRunsThePurposeFollowUpOnTheBattle) {
     box->hide();
     EXPECT_TRUE(top->isBossTimerRunning());
     EXPECT_EQ(audio_->currentMusic(), music("bgm_lastboss"));
-    top->stopBossTimer();
+    mainGame_->getState().stopBossClock();
 
     // After the last final boss: the ending scene takes over at the next frame.
     box = open("chapter10_boss_after_3", true, ConversationPurpose::Ending);

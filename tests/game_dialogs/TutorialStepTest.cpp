@@ -91,7 +91,7 @@ TEST_F(TutorialStepTest, BossMessagesStartTheFightWhenClosed) {
     closeMessage("tutorial_5");
     EXPECT_TRUE(top->isBossTimerRunning());
     EXPECT_FLOAT_EQ(top->getBossTimeLimit(), 30.0f);
-    top->stopBossTimer();
+    mainGame_->getState().stopBossClock();
 
     ASSERT_NE(under->getSkillCharacters(), nullptr);
     Node* heroSkill = under->getSkillCharacters()->getChildByTag(1);

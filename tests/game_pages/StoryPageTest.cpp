@@ -129,7 +129,7 @@ TEST_F(StoryPageTest, BeatingAChapterBossUnlocksTheNextChapterBeforeItIsTold) {
     openBox()->hide();
     advance(1);
     ASSERT_FALSE(game_->getEnemies().empty());
-    game_->showDamageLabel(static_cast<long double>(game_->getTopMenu()->enemyHp) + 1, 600);
+    game_->showDamageLabel(static_cast<long double>(game_->getState().getEnemyHp()) + 1, 600);
     advance(0.75f);
 
     TextBox* after = openBox();

@@ -54,9 +54,9 @@ protected:
     // The enemy keeps standing and no hit is critical, so the HP lost is the damage dealt.
     void steadyEnemy() {
         game_->getRules().criticalRate = 0;
-        top().enemyHp = top().enemyMaxHp = 1e15;
+        game_->getState().setGroupHp(1e15, 1e15);
     }
-    double damageTaken() const { return 1e15 - game_->getTopMenu()->enemyHp; }
+    double damageTaken() const { return 1e15 - game_->getState().getEnemyHp(); }
 };
 
 }  // namespace skilltest

@@ -28,7 +28,7 @@ public:
         overlay = nullptr;
     }
 
-    const common::BattleRules& getRules() const override { return rules; }
+    const common::BattleState& getState() const override { return state; }
     engine::Node* getOverlayLayer() const override { return overlay.get(); }
     void holdBattle(const void* owner) override {
         if (owner) holds.insert(owner);
@@ -50,12 +50,14 @@ public:
     void showDiaReceivedMessage(float) override {}
     void showDamageLabel(long double, float) override {}
     void showDamageSpLabel(long double, float, float, float) override {}
-    void startAllCritical(float) override {}
+    common::BattleState::ShopResult buyShopItem(int) override { return {}; }
+    common::BattleState::StrengthResult strengthen(int, const engine::ValueMap&, bool) override { return {}; }
     void strengthenWithDia(int) override {}
     bool hasSkillToRecover() const override { return false; }
     void recoverSkills() override {}
 
     bool isEnemyDying() const override { return false; }
+    void hitEnemies(long double) override {}
     void deadEnemies() override {}
     engine::ValueMap getFrontEnemyInfo() const override { return {}; }
     bool challengeBoss() override { return false; }
@@ -71,7 +73,7 @@ public:
     void followTutorial(const std::string& key) override { tutorialSteps.push_back(key); }
     void replayStory(StoryReplay) override {}
 
-    common::BattleRules rules;
+    common::BattleState state;
     // The follow-ups the battle was asked for, in order.
     std::vector<ConversationPurpose> followUps;
     // The tutorial messages closed and the pages asked to refresh, in order.
