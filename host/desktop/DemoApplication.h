@@ -2,7 +2,7 @@
 // scene, and the frame loop stopped and restarted with the window. None of the game's launch.
 #pragma once
 
-#include "AppDelegate.h"
+#include "host/common/AppDelegate.h"
 
 class DemoApplication final : public AppDelegate {
 public:

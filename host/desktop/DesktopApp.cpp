@@ -7,13 +7,13 @@
 #include <cmath>
 
 #include "DesignResolution.h"
-#include "SceneDump.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/SdlRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Screenshot.h"
+#include "host/common/SceneDump.h"
 
 DesktopApp::DesktopApp(const LaunchOptions& options, GameRuntime& runtime, AppDelegate& app)
     : options_(options), runtime_(runtime), app_(app) {}

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "AppDelegate.h"
-#include "GameRuntime.h"
-#include "LaunchOptions.h"
-#include "SdlTouchInput.h"
 #include "engine/base/Geometry.h"
+#include "host/common/AppDelegate.h"
+#include "host/common/GameRuntime.h"
+#include "host/common/LaunchOptions.h"
+#include "host/common/SdlTouchInput.h"
 
 struct SDL_Window;
 union SDL_Event;

@@ -4,6 +4,7 @@
 #include "ProcessLauncher.h"
 #include "bridge/Settings.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 
 namespace {
@@ -56,4 +57,19 @@ std::unique_ptr<DesktopHostServices> installDesktopHost(DesktopHostOptions optio
     auto services = std::make_unique<DesktopHostServices>(prepared(std::move(options)));
     installHostServices(*services);
     return services;
+}
+
+GameRuntime::HostInstaller desktopHostInstaller(const LaunchOptions& options) {
+    DesktopHostOptions hostOptions;
+    if (options.headless) {
+        hostOptions.launch = [](const std::vector<std::string>& argv) {
+            engine::log("headless: not started: %s", argv.empty() ? "" : argv.front().c_str());
+            return true;
+        };
+    }
+    return [hostOptions] { return installDesktopHost(hostOptions); };
+}
+
+DesktopHostServices& desktopHostServices(GameRuntime& runtime) {
+    return dynamic_cast<DesktopHostServices&>(runtime.hostServices());
 }

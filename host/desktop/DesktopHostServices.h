@@ -7,8 +7,9 @@
 #include <string>
 
 #include "DesktopNotifications.h"
-#include "DesktopOpener.h"
-#include "SharedHostServices.h"
+#include "host/common/DesktopOpener.h"
+#include "host/common/GameRuntime.h"
+#include "host/common/SharedHostServices.h"
 
 struct DesktopHostOptions {
     // The data folder for the host's files; "" takes the game's writable path.
@@ -49,3 +50,8 @@ private:
 // What the desktop program calls at start, once its search paths and data folder are set: reads
 // the settings, installs the desktop host and registers the game's native entry points with it.
 std::unique_ptr<DesktopHostServices> installDesktopHost(DesktopHostOptions options = {});
+// The runtime's installer on the desktop: installDesktopHost, and headless a share or a link opens
+// nothing on the machine (the dump's host calls show it).
+GameRuntime::HostInstaller desktopHostInstaller(const LaunchOptions& options);
+// The runtime's services as the desktop's, when they are the installed ones (the program, the tests).
+DesktopHostServices& desktopHostServices(GameRuntime& runtime);

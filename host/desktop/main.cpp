@@ -8,11 +8,12 @@
 
 #include "DemoApplication.h"
 #include "DesktopApp.h"
-#include "DesktopGameApplication.h"
-#include "GameRuntime.h"
-#include "LaunchOptions.h"
-#include "QaDriver.h"
-#include "SaveCommands.h"
+#include "DesktopHostServices.h"
+#include "host/common/DesktopGameApplication.h"
+#include "host/common/GameRuntime.h"
+#include "host/common/LaunchOptions.h"
+#include "host/common/SaveCommands.h"
+#include "host/qa/QaDriver.h"
 
 int main(int argc, char** argv) {
     LaunchOptions::Result parsed = LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
 
     int code = LaunchOptions::kExitOk;
     {
-        GameRuntime runtime(options);
+        GameRuntime runtime(options, desktopHostInstaller(options));
         std::unique_ptr<AppDelegate> app;
         if (options.demo)
             app = std::make_unique<DemoApplication>();

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "AppDelegate.h"
-#include "GameRuntime.h"
-#include "SdlTouchInput.h"
 #include "WebStorage.h"
 #include "engine/base/Geometry.h"
+#include "host/common/AppDelegate.h"
+#include "host/common/GameRuntime.h"
+#include "host/common/SdlTouchInput.h"
 
 struct SDL_Window;
 union SDL_Event;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "WebNotifications.h"
-#include "host/desktop/SharedHostServices.h"
+#include "host/common/SharedHostServices.h"
 
 class WebHostServices final : public SharedHostServices {
 public:

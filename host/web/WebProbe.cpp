@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "GameRuntime.h"
-#include "SceneDump.h"
 #include "engine/scene/Director.h"
+#include "host/common/GameRuntime.h"
+#include "host/common/SceneDump.h"
 
 namespace {
 

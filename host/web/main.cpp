@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "DesktopGameApplication.h"
-#include "GameRuntime.h"
-#include "LaunchOptions.h"
 #include "WebApp.h"
 #include "WebHostServices.h"
 #include "WebProbe.h"
 #include "WebStorage.h"
+#include "host/common/DesktopGameApplication.h"
+#include "host/common/GameRuntime.h"
+#include "host/common/LaunchOptions.h"
 
 // clang-format off
 // The address's "seed" parameter ("miketroopers.html?seed=7" repeats a run, as --seed does), or "".

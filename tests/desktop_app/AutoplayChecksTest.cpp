@@ -9,7 +9,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/store/PreferenceStore.h"
-#include "host/desktop/AutoplayChecks.h"
+#include "host/qa/AutoplayChecks.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What "press" finds and what a dump lists: the top-most visible, touchable match by name or
 // callback, drawing order as the renderer sees it, class names and the dump's sections.
-#include "host/desktop/NodeSurvey.h"
+#include "host/common/NodeSurvey.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ScrollView.h"
-#include "host/desktop/HostCallRecorder.h"
-#include "host/desktop/SceneDump.h"
+#include "host/common/HostCallRecorder.h"
+#include "host/common/SceneDump.h"
 
 using namespace engine;
 

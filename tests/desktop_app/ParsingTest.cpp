@@ -2,8 +2,9 @@
 // refused with a message that names the option or the line and what is wrong.
 #include <gtest/gtest.h>
 
-#include "host/desktop/LaunchOptions.h"
-#include "host/desktop/QaScript.h"
+#include "host/common/LaunchOptions.h"
+#include "host/qa/AutoplayStrategy.h"
+#include "host/qa/QaScript.h"
 
 namespace {
 
@@ -66,6 +67,18 @@ TEST(LaunchOptions, BadOptionsNameTheirFault) {
         EXPECT_FALSE(r.ok()) << c.args[0];
         EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
     }
+}
+
+// The command line names the strategies and the autoplay builds them: each name it takes plays.
+TEST(LaunchOptions, EveryAutoplayTheCommandLineTakesHasAStrategy) {
+    for (const char* name : {"tapper", "player", "idler"}) {
+        auto r = LaunchOptions::parse({"--autoplay", name});
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_NE(AutoplayStrategy::create(r.options.autoplay, 1), nullptr) << name;
+    }
+    for (const char* name : LaunchOptions::kAutoplayStrategies)
+        EXPECT_NE(AutoplayStrategy::create(name, 1), nullptr) << name << " is taken but has no strategy";
+    EXPECT_EQ(AutoplayStrategy::create("cheater", 1), nullptr);
 }
 
 TEST(QaScript, ReadsEveryActionAndSkipsCommentsAndBlankLines) {

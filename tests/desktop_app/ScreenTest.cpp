@@ -2,7 +2,7 @@
 // units and suffixes the HUD and the menus put after them.
 #include <gtest/gtest.h>
 
-#include "host/desktop/Screen.h"
+#include "host/qa/Screen.h"
 
 namespace {
 

@@ -10,10 +10,11 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/store/PreferenceStore.h"
+#include "host/common/GameRuntime.h"
 #include "host/desktop/DemoApplication.h"
 #include "host/desktop/DemoScene.h"
 #include "host/desktop/DesktopApp.h"
-#include "host/desktop/GameRuntime.h"
+#include "host/desktop/DesktopHostServices.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(DesktopWindow, MouseAndFingerTapsAndMinimiseReachTheGame) {
     auto parsed = LaunchOptions::parse({"--window", "320x568", "--data-dir", data.string(), "--seed", "3"});
     ASSERT_TRUE(parsed.ok());
     {
-        GameRuntime runtime(parsed.options);
+        GameRuntime runtime(parsed.options, desktopHostInstaller(parsed.options));
         CountingApplication app;
         DesktopApp window(parsed.options, runtime, app);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);  // the queue, so the events wait for the loop

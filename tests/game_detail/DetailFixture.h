@@ -14,8 +14,8 @@
 #include "common/Sounds.h"
 #include "engine/host/StaticMethodHost.h"
 #include "engine/ui/ControlButton.h"
+#include "host/common/HostCallRecorder.h"
 #include "host/desktop/DesktopHostServices.h"
-#include "host/desktop/HostCallRecorder.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/TestDesktopHost.h"
 

@@ -13,8 +13,9 @@
 #include "common/DataManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
-#include "host/desktop/GameRuntime.h"
-#include "host/desktop/LaunchOptions.h"
+#include "host/common/GameRuntime.h"
+#include "host/common/LaunchOptions.h"
+#include "host/desktop/DesktopHostServices.h"
 #include "tests/support/GameWorld.h"
 
 namespace pagestest {
@@ -34,7 +35,7 @@ protected:
         auto parsed = LaunchOptions::parse({"--headless", "--data-dir", folder_.string(), "--seed", "7"});
         ASSERT_TRUE(parsed.ok()) << parsed.error;
         options_ = parsed.options;
-        runtime_ = std::make_unique<GameRuntime>(options_);
+        runtime_ = std::make_unique<GameRuntime>(options_, desktopHostInstaller(options_));
         director()->getWallClock().setFixed(kNow);
         silence();
     }
@@ -49,7 +50,7 @@ protected:
     }
 
     PreferenceStore& store() { return runtime_->store(); }
-    DesktopHostServices& hostServices() { return runtime_->desktopHostServices(); }
+    DesktopHostServices& hostServices() { return desktopHostServices(*runtime_); }
 
     // The battle scene as a returning player sees it (the first conversation skipped).
     void runBattle() {

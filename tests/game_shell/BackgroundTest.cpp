@@ -14,7 +14,7 @@ namespace {
 constexpr int64_t kTomorrowNine = kNineOClock + 24 * 60 * 60;
 
 std::vector<DesktopNotifications::Entry> scheduled(GameRuntime& runtime) {
-    return runtime.desktopHostServices().notifications().pending();
+    return desktopHostServices(runtime).notifications().pending();
 }
 
 TEST_F(ShellTest, LeavingSchedulesTheRemindersStillAhead) {

@@ -4,7 +4,7 @@
 // reach the host.
 #include "ShellFixture.h"
 #include "bridge/GrowthPush.h"
-#include "host/desktop/HostCallRecorder.h"
+#include "host/common/HostCallRecorder.h"
 
 namespace shelltest {
 namespace {

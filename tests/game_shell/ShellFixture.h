@@ -11,9 +11,10 @@
 #include "bridge/Settings.h"
 #include "common/DataManager.h"
 #include "engine/scene/Scene.h"
-#include "host/desktop/DesktopGameApplication.h"
-#include "host/desktop/GameRuntime.h"
-#include "host/desktop/LaunchOptions.h"
+#include "host/common/DesktopGameApplication.h"
+#include "host/common/GameRuntime.h"
+#include "host/common/LaunchOptions.h"
+#include "host/desktop/DesktopHostServices.h"
 #include "tests/support/GameWorld.h"
 
 namespace shelltest {
@@ -39,7 +40,7 @@ protected:
         auto parsed = LaunchOptions::parse({"--headless", "--data-dir", folder_.string(), "--seed", "7"});
         ASSERT_TRUE(parsed.ok()) << parsed.error;
         options_ = parsed.options;
-        runtime = std::make_unique<GameRuntime>(options_);
+        runtime = std::make_unique<GameRuntime>(options_, desktopHostInstaller(options_));
         director()->getWallClock().setFixed(kNineOClock);
         silence();
     }
@@ -55,7 +56,7 @@ protected:
     void restart(int64_t clock = kNineOClock) {
         runtime.reset();
         GameApplication::resetProcessState();
-        runtime = std::make_unique<GameRuntime>(options_);
+        runtime = std::make_unique<GameRuntime>(options_, desktopHostInstaller(options_));
         director()->getWallClock().setFixed(clock);
         silence();
     }

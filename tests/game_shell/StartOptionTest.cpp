@@ -1,7 +1,7 @@
 // The program's --start option: the splash by default, the battle for scripts, never with the demo.
 #include <gtest/gtest.h>
 
-#include "host/desktop/LaunchOptions.h"
+#include "host/common/LaunchOptions.h"
 
 namespace {
 

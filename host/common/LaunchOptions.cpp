@@ -1,12 +1,19 @@
 // Command-line parsing with an error that names the option and what was wrong with it.
 #include "LaunchOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "AutoplayStrategy.h"
-
 namespace {
+
+// "tapper, player, idler"
+std::string strategyNames() {
+    std::string names;
+    for (const char* name : LaunchOptions::kAutoplayStrategies)
+        names += (names.empty() ? "" : ", ") + std::string(name);
+    return names;
+}
 
 bool parseUnsigned(const std::string& text, uint64_t& out) {
     if (text.empty() || text[0] == '+' || text[0] == '-') return false;
@@ -86,11 +93,11 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
             text(o.screenshotFile);
         } else if (name == "--autoplay") {
             if (auto v = value()) {
-                if (AutoplayStrategy::create(*v, 0))
+                if (std::find(kAutoplayStrategies.begin(), kAutoplayStrategies.end(), *v) !=
+                    kAutoplayStrategies.end())
                     o.autoplay = *v;
                 else
-                    result.error = "--autoplay wants one of " + std::string(AutoplayStrategy::names()) +
-                                   ", not \"" + *v + "\"";
+                    result.error = "--autoplay wants one of " + strategyNames() + ", not \"" + *v + "\"";
             }
         } else if (name == "--hours") {
             if (auto v = value()) {

@@ -8,8 +8,6 @@
 #include <thread>
 
 #include "Autoplay.h"
-#include "NodeSurvey.h"
-#include "SceneDump.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/NullRenderer.h"
@@ -18,6 +16,8 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Screenshot.h"
+#include "host/common/NodeSurvey.h"
+#include "host/common/SceneDump.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ int QaDriver::run() {
     app_.applicationDidFinishLaunching();
 
     if (!options_.autoplay.empty()) {
-        int code = Autoplay(*this, options_).run();
+        int code = Autoplay(*this, runtime_, options_).run();
         if (code != LaunchOptions::kExitOk) {
             if (!options_.dumpFile.empty()) dump(options_.dumpFile);
             return code;

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <regex>
 
-#include "NodeSurvey.h"
 #include "Scene/MainGame.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "host/common/NodeSurvey.h"
 
 using engine::Node;
 

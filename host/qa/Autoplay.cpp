@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "QaDriver.h"
 #include "engine/scene/Director.h"
 
 namespace {
@@ -20,11 +19,12 @@ engine::Director& director() {
 
 }  // namespace
 
-Autoplay::Autoplay(QaDriver& driver, const LaunchOptions& options)
-    : driver_(driver),
+Autoplay::Autoplay(QaActor& player, GameRuntime& runtime, const LaunchOptions& options)
+    : player_(player),
       options_(options),
-      strategy_(AutoplayStrategy::create(options.autoplay, driver.runtime().seed())),
-      checks_(std::make_unique<AutoplayChecks>(driver.runtime().store())) {}
+      seed_(runtime.seed()),
+      strategy_(AutoplayStrategy::create(options.autoplay, seed_)),
+      checks_(std::make_unique<AutoplayChecks>(runtime.store())) {}
 
 Autoplay::~Autoplay() = default;
 
@@ -47,7 +47,7 @@ int Autoplay::run() {
     QaAction settle;
     settle.kind = QaAction::Kind::Settle;
     settle.seconds = kLaunchSettleSeconds;
-    driver_.perform(settle);
+    player_.perform(settle);
     const double limit = options_.autoplayHours * 3600;
     checks_->start(played());
     traceRow("start");
@@ -75,8 +75,8 @@ int Autoplay::run() {
     std::printf(
         "autoplay %s, seed %llu: stage %d, %d bosses beaten, %.2f virtual hours, %d actions, %.1f s of "
         "real time%s\n",
-        options_.autoplay.c_str(), static_cast<unsigned long long>(driver_.runtime().seed()), l.stage,
-        l.bossKills, played() / 3600, actions_, wall, strategy_->finished() ? ", the ending seen" : "");
+        options_.autoplay.c_str(), static_cast<unsigned long long>(seed_), l.stage, l.bossKills,
+        played() / 3600, actions_, wall, strategy_->finished() ? ", the ending seen" : "");
     std::fflush(stdout);
     if (!broken_.empty()) {
         std::fprintf(stderr, "autoplay %s: a rule broke %s\n", options_.autoplay.c_str(), broken_.c_str());
@@ -94,41 +94,41 @@ bool Autoplay::act(const Move& move) {
         case Move::Kind::Tap:
             action.kind = QaAction::Kind::Tap;
             action.point = move.at;
-            ok = driver_.perform(action);
+            ok = player_.perform(action);
             break;
         case Move::Kind::Drag: {
             // Slid slowly and held still before lifting, so the list stops where the finger did.
             constexpr int kSteps = 8;
             action.kind = QaAction::Kind::Down;
             action.point = move.at;
-            ok = driver_.perform(action);
+            ok = player_.perform(action);
             for (int i = 1; ok && i <= kSteps; ++i) {
                 action.kind = QaAction::Kind::Move;
                 action.point = move.at + (move.to - move.at) * (static_cast<float>(i) / kSteps);
-                ok = driver_.perform(action);
+                ok = player_.perform(action);
             }
-            for (int i = 0; ok && i < kSteps; ++i) ok = driver_.perform(action);
+            for (int i = 0; ok && i < kSteps; ++i) ok = player_.perform(action);
             action.kind = QaAction::Kind::Up;
-            ok = ok && driver_.perform(action);
+            ok = ok && player_.perform(action);
             break;
         }
         case Move::Kind::Wait:
             action.kind = QaAction::Kind::Wait;
             action.seconds = move.seconds;
-            ok = driver_.perform(action);
+            ok = player_.perform(action);
             break;
         case Move::Kind::Background:
             action.kind = QaAction::Kind::Background;
-            ok = driver_.perform(action);
+            ok = player_.perform(action);
             break;
         case Move::Kind::Foreground:
             action.kind = QaAction::Kind::Foreground;
-            ok = driver_.perform(action);
+            ok = player_.perform(action);
             break;
         case Move::Kind::Clock:
             action.kind = QaAction::Kind::Clock;
             action.epochSeconds = director().getWallClock().now() + static_cast<int64_t>(move.seconds);
-            ok = driver_.perform(action);
+            ok = player_.perform(action);
             break;
     }
     if (!ok) return false;

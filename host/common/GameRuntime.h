@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "DesktopHostServices.h"
 #include "HostCallRecorder.h"
+#include "HostServices.h"
 #include "LaunchOptions.h"
 
 namespace engine {
@@ -23,8 +23,8 @@ public:
     using HostInstaller = std::function<std::unique_ptr<HostServices>()>;
 
     // Headless runs get the silent audio player and a fixed wall clock that virtual time advances.
-    // Without an installer the desktop's services are installed.
-    explicit GameRuntime(const LaunchOptions& options, HostInstaller installHost = {});
+    // Each edition brings its own services (installDesktopHost, installWebHost).
+    GameRuntime(const LaunchOptions& options, const HostInstaller& installHost);
     ~GameRuntime();
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;
@@ -37,8 +37,6 @@ public:
     // The file a broken save was moved to at start, if that happened.
     const std::optional<std::string>& movedAsideSave() const;
     HostServices& hostServices() { return *hostServices_; }
-    // The desktop's services, when they are the installed ones (the program, the tests).
-    DesktopHostServices& desktopHostServices() { return dynamic_cast<DesktopHostServices&>(*hostServices_); }
     const HostCallRecorder& hostCalls() const { return *recorder_; }
 
     // Where the demo keeps its own files (its armature), beside the tests' data.

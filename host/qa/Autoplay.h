@@ -1,4 +1,4 @@
-// The game playing itself: a strategy looks at the screen and touches it through the QA driver,
+// The game playing itself: a strategy looks at the screen and touches it through the QA driver (a QaActor),
 // on virtual time, and the rules of AutoplayChecks are checked after every action. A CSV trace
 // records the run; the last line on standard output sums it up.
 #pragma once
@@ -10,13 +10,13 @@
 
 #include "AutoplayChecks.h"
 #include "AutoplayStrategy.h"
-#include "LaunchOptions.h"
-
-class QaDriver;
+#include "QaScript.h"
+#include "host/common/GameRuntime.h"
+#include "host/common/LaunchOptions.h"
 
 class Autoplay {
 public:
-    Autoplay(QaDriver& driver, const LaunchOptions& options);
+    Autoplay(QaActor& player, GameRuntime& runtime, const LaunchOptions& options);
     ~Autoplay();
 
     // Plays until the strategy is done or the hours are played; the program's exit code.
@@ -27,8 +27,9 @@ private:
     void traceRow(const std::string& action);
     double played() const;
 
-    QaDriver& driver_;
+    QaActor& player_;
     const LaunchOptions& options_;
+    uint64_t seed_;
     std::unique_ptr<AutoplayStrategy> strategy_;
     std::unique_ptr<AutoplayChecks> checks_;
     std::ofstream trace_;

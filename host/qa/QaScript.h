@@ -33,6 +33,16 @@ struct QaAction {
     int64_t epochSeconds = 0;  // clock
 };
 
+// What performs script actions as a player would: the QA driver. The autoplay acts through it.
+class QaActor {
+public:
+    // False, the error reported, when the action could not be done.
+    virtual bool perform(const QaAction& action) = 0;
+
+protected:
+    ~QaActor() = default;
+};
+
 class QaScript {
 public:
     // The longest wait a line may ask for: a year of frames, which still runs in minutes.

@@ -1,4 +1,4 @@
-// Start-up and shut-down of the desktop world, in one place so the window and the QA driver agree.
+// Start-up and shut-down of the world, in one place so the window and the QA driver agree.
 #include "GameRuntime.h"
 
 #include <chrono>
@@ -27,21 +27,9 @@ uint64_t seedFromTime() {
            static_cast<uint64_t>(systemEpochSeconds());
 }
 
-DesktopHostOptions desktopHostOptions(const LaunchOptions& options) {
-    DesktopHostOptions hostOptions;
-    // Headless, a share or a link opens nothing on the machine; the dump's host calls show it.
-    if (options.headless) {
-        hostOptions.launch = [](const std::vector<std::string>& argv) {
-            engine::log("headless: not started: %s", argv.empty() ? "" : argv.front().c_str());
-            return true;
-        };
-    }
-    return hostOptions;
-}
-
 }  // namespace
 
-GameRuntime::GameRuntime(const LaunchOptions& options, HostInstaller installHost) {
+GameRuntime::GameRuntime(const LaunchOptions& options, const HostInstaller& installHost) {
     engine::Director* director = engine::Director::getInstance();
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths({MT_RESOURCES_DIR});
@@ -69,7 +57,7 @@ GameRuntime::GameRuntime(const LaunchOptions& options, HostInstaller installHost
     }
     director->setPreferenceStore(store_);
 
-    hostServices_ = installHost ? installHost() : installDesktopHost(desktopHostOptions(options));
+    hostServices_ = installHost();
     recorder_ = std::make_shared<HostCallRecorder>(hostServices_->sharedHost());
     // The launch hands the push service its secret; the QA dump lists the host calls.
     recorder_->redactArgument(bridge::Settings::getInstance().pushClassPath, "initialize",

@@ -36,9 +36,8 @@ public:
     static constexpr double kReactionSeconds = 0.4;
     static constexpr double kReadingSeconds = 0.8;
 
-    // "tapper", "player", "idler"; nullptr for any other name.
+    // One of LaunchOptions::kAutoplayStrategies; nullptr for any other name.
     static std::unique_ptr<AutoplayStrategy> create(const std::string& name, uint64_t seed);
-    static const char* names() { return "tapper, player, idler"; }
 
     virtual ~AutoplayStrategy() = default;
     // Every screen the strategy is shown, before it decides: where the player has been, and when

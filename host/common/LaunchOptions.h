@@ -2,6 +2,7 @@
 // window size and the random seed. Parsed once in main and handed to the pieces that need it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@ struct LaunchOptions {
     static constexpr int kExitFailed = 1;    // the run could not do what it was asked (window, a press)
     static constexpr int kExitBadInput = 2;  // a bad command line or a bad script line
     static constexpr double kMaxAutoplayHours = 1000;
+    // What --autoplay takes; the autoplay has a strategy of each name (AutoplayStrategy::create).
+    static constexpr std::array<const char*, 3> kAutoplayStrategies = {"tapper", "player", "idler"};
 
     bool help = false;
     bool headless = false;

@@ -5,16 +5,16 @@
 #include <memory>
 #include <string>
 
-#include "AppDelegate.h"
-#include "GameRuntime.h"
-#include "LaunchOptions.h"
 #include "QaScript.h"
+#include "host/common/AppDelegate.h"
+#include "host/common/GameRuntime.h"
+#include "host/common/LaunchOptions.h"
 
 namespace engine {
 class Screenshot;
 }
 
-class QaDriver {
+class QaDriver final : public QaActor {
 public:
     static constexpr int kFramesPerSecond = 60;
     // The autoplay's frames: a finger at five taps a second needs no finer, and a playthrough of
@@ -34,10 +34,9 @@ public:
 
     // One player action, as a script line does it; false (the error reported) when it could not be
     // done. The autoplay acts through here too.
-    bool perform(const QaAction& action);
+    bool perform(const QaAction& action) override;
     bool inBackground() const { return background_; }
     int framesPerSecond() const { return framesPerSecond_; }
-    GameRuntime& runtime() { return runtime_; }
 
 private:
     void advanceFrames(long long count);

@@ -1,0 +1,2 @@
+// The game's application (as the game's folder has it).
+#pragma once

@@ -1,0 +1,2 @@
+// Fault: a folder no part claims.
+#include "engine/base/Log.h"
