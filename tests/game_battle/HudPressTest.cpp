@@ -78,10 +78,10 @@ TEST_F(BattleTest, AHiddenHudButtonLeavesItsPlaceToTheField) {
         const Vec2 centre = button->convertToWorldSpace(
             Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
         const unsigned long long taps = data().getTotalTapCount();
-        const double hp = top().enemyHp;
+        const double hp = game_->getState().getEnemyHp();
         tap(centre);
         EXPECT_EQ(data().getTotalTapCount(), taps + 1) << "the tap reached the field";
-        EXPECT_LT(top().enemyHp, hp) << "and struck";
+        EXPECT_LT(game_->getState().getEnemyHp(), hp) << "and struck";
         EXPECT_FALSE(game_->isBossFight()) << "no boss called";
     }
 }
