@@ -1,16 +1,15 @@
 # The cast's build: parts rendered through the pipeline's SVG renderer and packed with its atlas packer, armature
 # files, data rows, pictures and the story, all written in a fixed order so a rebuild is byte for byte the same.
-import json
-import plistlib
 import tempfile
 from pathlib import Path
 
 from mtassets.atlas import write_atlas
 from mtassets.svg import render_all
 
+from . import cards, rows, story
 from .cast import Character, build_cast, load_cast
-from .kit import BLANK
-from .paths import CHARACTERS, SourceError
+from .files import write_json
+from .paths import CHARACTERS
 
 
 def _render(parts: dict[str, object], scratch: Path) -> dict[str, object]:
@@ -27,18 +26,6 @@ def armature_file(c: Character) -> dict:
     return {"format": "mt-armature/1", "atlases": [f"{CHARACTERS}/{c.key}.plist"], "armatures": [c.rig.armature()]}
 
 
-def write_json(path: Path, data) -> Path:
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(data, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
-    return path
-
-
-def write_plist(path: Path, data) -> Path:
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(plistlib.dumps(data, fmt=plistlib.FMT_XML, sort_keys=True))
-    return path
-
-
 def build_characters(cast: list[Character], resources: Path) -> list[Path]:
     written = []
     with tempfile.TemporaryDirectory(prefix="mt-cast-") as scratch:
@@ -50,7 +37,6 @@ def build_characters(cast: list[Character], resources: Path) -> list[Path]:
 
 
 def build_all(resources: Path, preview: Path | None = None) -> list[Path]:
-    from . import cards, rows, story
     source = load_cast()
     cast = build_cast(source)
     written = build_characters(cast, resources)

@@ -2,7 +2,7 @@
 # pointing at its armature and pictures by the names the build gives them.
 from pathlib import Path
 
-from .build import write_plist
+from .files import write_plist
 from .cast import Character
 from .paths import CHARACTERS
 

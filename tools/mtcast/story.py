@@ -4,7 +4,7 @@ import json
 import sys
 from pathlib import Path
 
-from .build import write_plist
+from .files import write_plist
 from .cast import Character
 from .paths import STORY_TXT, SourceError
 
