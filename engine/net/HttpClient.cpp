@@ -75,10 +75,6 @@ HttpClient& HttpClient::getInstance() {
     return *slot;
 }
 
-void HttpClient::destroyInstance() {
-    instanceSlot().reset();
-}
-
 HttpClient::HttpClient(MainThreadPoster post) : post_(std::move(post)) {
     if (!post_)
         post_ = [](std::function<void()> task) {

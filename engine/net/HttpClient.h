@@ -24,8 +24,6 @@ public:
 
     // The process's client, made on first use (main thread).
     static HttpClient& getInstance();
-    // Stops the transport and drops unanswered requests without calling them back; at exit.
-    static void destroyInstance();
 
     explicit HttpClient(MainThreadPoster post = {});
     ~HttpClient();

@@ -90,16 +90,6 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     }
 }
 
-void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-    Element* element = find(target);
-    if (!element) return;
-    std::vector<RefPtr<Action>> matching;
-    for (auto& slot : element->actions) {
-        if (slot && slot->getTag() == tag) matching.push_back(slot);
-    }
-    for (auto& action : matching) removeAction(action.get());
-}
-
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto it = index_.find(target);
     if (it != index_.end()) detach(it->second);

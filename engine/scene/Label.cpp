@@ -139,13 +139,6 @@ void Label::setBMFontSize(float fontSize) {
     layout(false);
 }
 
-float Label::getBMFontSize() const {
-    if (fontSize_ > 0) return fontSize_;
-    if (!font_) return 0;
-    const BMFontData& data = font_->getData();
-    return static_cast<float>(data.size > 0 ? data.size : data.lineHeight);
-}
-
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     hAlignment_ = h;
     vAlignment_ = v;
@@ -157,11 +150,6 @@ void Label::setHorizontalAlignment(TextHAlignment h) {
     layout(false);
 }
 
-void Label::setVerticalAlignment(TextVAlignment v) {
-    vAlignment_ = v;
-    layout(false);
-}
-
 void Label::setMaxLineWidth(float width) {
     maxLineWidth_ = std::max(0.0f, width);
     layout(false);
@@ -169,11 +157,6 @@ void Label::setMaxLineWidth(float width) {
 
 void Label::setDimensions(float width, float height) {
     dimensions_ = Size(std::max(0.0f, width), std::max(0.0f, height));
-    layout(false);
-}
-
-void Label::setLineSpacing(float spacing) {
-    lineSpacing_ = spacing;
     layout(false);
 }
 
@@ -288,7 +271,7 @@ void Label::layout(bool rebuildLetters) {
     const float lineHeight = data.lineHeight * scale;
     float textWidth = 0;
     for (float w : lineWidths_) textWidth = std::max(textWidth, w);
-    float textHeight = lineCount_ * lineHeight + (lineCount_ > 1 ? (lineCount_ - 1) * lineSpacing_ : 0);
+    float textHeight = lineCount_ * lineHeight;
     Size content(dimensions_.width > 0 ? dimensions_.width : textWidth,
                  dimensions_.height > 0 ? dimensions_.height : textHeight);
     setContentSize(content);
@@ -301,7 +284,7 @@ void Label::layout(bool rebuildLetters) {
         float x = 0;
         if (hAlignment_ == TextHAlignment::Center) x = (content.width - lineWidths_[l]) / 2;
         if (hAlignment_ == TextHAlignment::Right) x = content.width - lineWidths_[l];
-        float lineTop = top - l * (lineHeight + lineSpacing_);
+        float lineTop = top - l * lineHeight;
         float pen = x;
         for (size_t k = lines[l].start; k < lines[l].end; ++k) {
             const BMFontGlyph* g = data.glyph(letters_[k].codePoint);

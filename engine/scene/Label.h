@@ -42,13 +42,11 @@ public:
     // Scales the font so a letter is fontSize points tall (the font's own size is 1:1).
     void setBMFontSize(float fontSize);
     void setSystemFontSize(float fontSize) { setBMFontSize(fontSize); }
-    float getBMFontSize() const;
 
     // ---- layout ---------------------------------------------------------------------------------
     void setAlignment(TextHAlignment h) { setHorizontalAlignment(h); }
     void setAlignment(TextHAlignment h, TextVAlignment v);
     void setHorizontalAlignment(TextHAlignment h);
-    void setVerticalAlignment(TextVAlignment v);
     TextHAlignment getHorizontalAlignment() const { return hAlignment_; }
     TextVAlignment getVerticalAlignment() const { return vAlignment_; }
     // 0: no wrapping. Lines break between any two Japanese characters (not before closing marks
@@ -60,8 +58,6 @@ public:
     Size getDimensions() const { return dimensions_; }
     // Scales the label by `scale`, or by less where that would make the text wider than `width`.
     void setScaleToFit(float scale, float width);
-    // Extra space between lines, in content points (may be negative).
-    void setLineSpacing(float spacing);
     float getLineHeight() const;
 
     // ---- letters --------------------------------------------------------------------------------
@@ -96,7 +92,6 @@ private:
     TextVAlignment vAlignment_ = TextVAlignment::Top;
     float maxLineWidth_ = 0;
     Size dimensions_;
-    float lineSpacing_ = 0;
 
     std::vector<Letter> letters_;
     std::vector<float> lineWidths_;

@@ -150,11 +150,6 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
     return record && findTimer(*record, key);
 }
 
-bool Scheduler::isUpdateScheduled(const void* target) const {
-    Record* record = find(target);
-    return record && record->hasUpdate;
-}
-
 size_t Scheduler::getNumberOfSchedules() const {
     size_t total = 0;
     for (auto& [target, record] : byTarget_) {
@@ -170,11 +165,6 @@ void Scheduler::pauseTarget(const void* target) {
 
 void Scheduler::resumeTarget(const void* target) {
     if (Record* record = find(target)) record->paused = false;
-}
-
-bool Scheduler::isTargetPaused(const void* target) const {
-    Record* record = find(target);
-    return record && record->paused;
 }
 
 void Scheduler::fire(Timer& timer, float dt) {

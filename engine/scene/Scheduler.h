@@ -41,13 +41,11 @@ public:
     void unscheduleAll();
 
     bool isScheduled(const std::string& key, const void* target) const;
-    bool isUpdateScheduled(const void* target) const;
     // Every live schedule, updates included (leak checks in long runs).
     size_t getNumberOfSchedules() const;
 
     void pauseTarget(const void* target);
     void resumeTarget(const void* target);
-    bool isTargetPaused(const void* target) const;
 
     // Advances every unpaused schedule by dt. Schedules made during the update start in the next frame.
     void update(float dt);

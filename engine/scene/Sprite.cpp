@@ -82,10 +82,6 @@ void Sprite::setTexture(RefPtr<Texture> texture) {
     setSpriteFrame(SpriteFrame::create(std::move(texture)));
 }
 
-void Sprite::setTextureRect(const Rect& rect) {
-    setSpriteFrame(SpriteFrame::create(RefPtr<Texture>(getTexture()), rect, false, Vec2(), rect.size));
-}
-
 Texture* Sprite::getTexture() const {
     return frame_ ? frame_->getTexture() : nullptr;
 }

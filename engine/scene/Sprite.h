@@ -31,7 +31,6 @@ public:
     bool setTexture(const std::string& fileName);
     // The whole texture; nullptr empties the sprite.
     void setTexture(RefPtr<Texture> texture);
-    void setTextureRect(const Rect& rect);
     Texture* getTexture() const;
 
     void setSpriteFrame(RefPtr<SpriteFrame> frame);

@@ -97,18 +97,9 @@ void ControlButton::setTitle(const std::string& title) {
     refreshLook();
 }
 
-const std::string& ControlButton::getTitle() const {
-    static const std::string kNone;
-    return title_ ? title_->getString() : kNone;
-}
-
 void ControlButton::setTitleColor(const Color3B& color, State state) {
     titleColors_[slot(state)] = color;
     refreshLook();
-}
-
-const Color3B& ControlButton::getTitleColor(State state) const {
-    return titleColors_[slot(state)];
 }
 
 void ControlButton::setPreferredSize(const Size& size) {

@@ -36,10 +36,8 @@ public:
     Sprite* getBackgroundSprite() const;
 
     void setTitle(const std::string& title);
-    const std::string& getTitle() const;
     Label* getTitleLabel() const { return title_.get(); }
     void setTitleColor(const Color3B& color, State state = State::Normal);
-    const Color3B& getTitleColor(State state) const;
 
     // With a preferred size the backgrounds are stretched to it; otherwise the button takes the
     // normal background's size.

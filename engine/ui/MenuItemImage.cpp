@@ -33,12 +33,4 @@ void MenuItemImage::setNormalSpriteFrame(RefPtr<SpriteFrame> frame) {
     setNormalImage(frameOrNothing(frame));
 }
 
-void MenuItemImage::setSelectedSpriteFrame(RefPtr<SpriteFrame> frame) {
-    setSelectedImage(frameOrNothing(frame));
-}
-
-void MenuItemImage::setDisabledSpriteFrame(RefPtr<SpriteFrame> frame) {
-    setDisabledImage(frameOrNothing(frame));
-}
-
 }  // namespace engine

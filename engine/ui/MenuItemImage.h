@@ -16,8 +16,6 @@ public:
     MenuItemImage() = default;
 
     void setNormalSpriteFrame(RefPtr<SpriteFrame> frame);
-    void setSelectedSpriteFrame(RefPtr<SpriteFrame> frame);
-    void setDisabledSpriteFrame(RefPtr<SpriteFrame> frame);
 };
 
 }  // namespace engine

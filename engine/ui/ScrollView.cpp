@@ -110,14 +110,6 @@ void ScrollView::jumpToBottom() {
     setInnerContainerPosition(Vec2(getInnerContainerPosition().x, upperLimit().y));
 }
 
-void ScrollView::jumpToLeft() {
-    setInnerContainerPosition(Vec2(upperLimit().x, getInnerContainerPosition().y));
-}
-
-void ScrollView::jumpToRight() {
-    setInnerContainerPosition(Vec2(lowerLimit().x, getInnerContainerPosition().y));
-}
-
 // The container's y runs from (view − inner) height, its top edge at the window's top, up to 0, its
 // bottom edge at the window's bottom; x from (view − inner) width up to 0. A container smaller than
 // the window has one position: top-left.

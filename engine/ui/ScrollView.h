@@ -40,8 +40,6 @@ public:
     Vec2 getInnerContainerPosition() const;
     void jumpToTop();
     void jumpToBottom();
-    void jumpToLeft();
-    void jumpToRight();
 
     // ---- behaviour ------------------------------------------------------------------------------
     void setDirection(Direction direction) { direction_ = direction; }
