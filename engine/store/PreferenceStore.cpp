@@ -2,6 +2,7 @@
 // prepared once. Exclusive locking keeps the WAL index in process memory, so a commit is one write.
 #include "engine/store/PreferenceStore.h"
 
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "engine/base/Log.h"
@@ -223,6 +225,64 @@ std::string localDay(int64_t now) {
     return day;
 }
 
+// The files SQLite keeps beside a database.
+constexpr std::initializer_list<const char*> kCompanions = {"-wal", "-shm", "-journal"};
+
+// A copy being made beside the save carries this process's id until it is finished.
+constexpr const char* kUnfinished = ".partial-";
+
+std::string unfinishedName(const std::string& file) {
+    return file + kUnfinished + std::to_string(::getpid());
+}
+
+bool processIsGone(long pid) {
+    return pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Copies beside the save at path that a killed process left unfinished
+// ("<save>.<label>-<stamp>.partial-<pid>", with SQLite's "-journal" or "-wal" after it): a crash
+// copy whose log was already kept is finished, every other one removed. A copy kept on purpose
+// never carries the mark, and one of a process still running is left to it.
+void removeUnfinishedCopies(const std::string& path) {
+    const std::string prefix = fs::path(path).filename().string() + ".";
+    struct Unfinished {
+        fs::path file;
+        std::string finished;  // the name it would have had; empty for SQLite's files beside it
+    };
+    std::vector<Unfinished> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folderOf(path), error)) {
+        const std::string name = entry.path().filename().string();
+        const size_t mark = name.rfind(kUnfinished);
+        if (name.compare(0, prefix.size(), prefix) != 0 || mark == std::string::npos) continue;
+        std::string pid = name.substr(mark + std::strlen(kUnfinished));
+        bool companion = false;
+        for (const std::string tail : {"-journal", "-wal"}) {
+            if (pid.size() > tail.size() && pid.compare(pid.size() - tail.size(), tail.size(), tail) == 0) {
+                pid.resize(pid.size() - tail.size());
+                companion = true;
+            }
+        }
+        if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (!processIsGone(std::stol(pid))) continue;
+        found.push_back(
+            {entry.path(), companion ? "" : (entry.path().parent_path() / name.substr(0, mark)).string()});
+    }
+    const std::string wal = "-wal";
+    for (const Unfinished& copy : found) {
+        // A crash copy whose log already took its finished name was being kept: it is finished.
+        const std::string& finished = copy.finished;
+        const bool isCrashCopy = finished.find(".crashed-", folderOf(path).size()) != std::string::npos;
+        const bool isLog = finished.size() > wal.size() &&
+                           finished.compare(finished.size() - wal.size(), wal.size(), wal) == 0;
+        if (isCrashCopy && !isLog && exists(finished + wal) && renameNoReplace(copy.file.string(), finished))
+            continue;
+        fs::remove(copy.file, error);
+        log("PreferenceStore: removed \"%s\", a copy a killed session left unfinished", copy.file.c_str());
+    }
+}
+
 }  // namespace
 
 struct PreferenceStore::Impl {
@@ -241,12 +301,29 @@ struct PreferenceStore::Impl {
     int depth = 0;
     // A write in the open transaction failed: the rest of the scope is dropped and rolled back.
     bool scopeFailed = false;
+    // The outermost scope's transaction was begun, and its writes so far (to try them again).
+    bool scopeOpened = false;
+    std::vector<std::pair<std::string, std::optional<Stored>>> scopeLog;
+    // A full disk: writes wait here, and reads see them first. The open scope's wait apart, so
+    // that a scope that fails drops them alone.
+    bool holding = false;
+    std::map<std::string, std::optional<Stored>> held;
+    std::map<std::string, std::optional<Stored>> scopeHeld;
+    std::function<void(bool)> onHolding;
     mutable std::set<std::string> reported;
     uint64_t commits = 0;
 
     ~Impl() { close(); }
 
     void close() {
+        if (holding && db) {
+            flushHeld();
+            if (holding)
+                log("PreferenceStore: \"%s\" is still full; the %zu keys held in memory are lost",
+                    name.c_str(), held.size());
+        }
+        holding = false;
+        held.clear();
         for (sqlite3_stmt** statement : {&get, &set, &erase, &eraseAll, &all, &begin, &commit, &rollback}) {
             sqlite3_finalize(*statement);
             *statement = nullptr;
@@ -391,6 +468,12 @@ struct PreferenceStore::Impl {
     }
 
     std::optional<Stored> read(const std::string& key) const {
+        if (holding) {
+            for (const auto* memory : {&scopeHeld, &held}) {
+                auto found = memory->find(key);
+                if (found != memory->end()) return found->second;
+            }
+        }
         if (!db || !bindKey(get, key)) return std::nullopt;
         std::optional<Stored> stored;
         int rc = sqlite3_step(get);
@@ -411,6 +494,20 @@ struct PreferenceStore::Impl {
             rows.push_back({columnText(all, 0), sqlite3_column_int(all, 1), columnValue(all, 2)});
         if (rc != SQLITE_DONE) report("listing", "", rc);
         sqlite3_reset(all);
+        if (holding) {
+            std::map<std::string, std::optional<Stored>> changes = held;
+            for (const auto& [key, stored] : scopeHeld) changes[key] = stored;
+            std::map<std::string, Row> merged;
+            for (Row& row : rows) merged.emplace(row.key, std::move(row));
+            for (const auto& [key, stored] : changes) {
+                if (stored)
+                    merged[key] = Row{key, stored->kind, stored->value};
+                else
+                    merged.erase(key);
+            }
+            rows.clear();
+            for (auto& [key, row] : merged) rows.push_back(std::move(row));
+        }
         return rows;
     }
 
@@ -424,53 +521,202 @@ struct PreferenceStore::Impl {
         sqlite3_reset(statement);
     }
 
+    // One change as the disk takes it: a value set, or (nullopt) the key removed.
+    using Change = std::pair<std::string, std::optional<Stored>>;
+
+    // The change's statement, run; SQLite's result.
+    int apply(const Change& change) {
+        const auto& [key, stored] = change;
+        sqlite3_stmt* statement = stored ? set : erase;
+        if (!bindKey(statement, key)) return SQLITE_TOOBIG;
+        if (stored) {
+            sqlite3_bind_int(set, 2, stored->kind);
+            const Value& value = stored->value;
+            switch (value.type()) {
+                case Value::Type::Null:
+                    sqlite3_bind_null(set, 3);
+                    break;
+                case Value::Type::Bool:
+                case Value::Type::Integer:
+                    sqlite3_bind_int64(set, 3, value.asInt64());
+                    break;
+                case Value::Type::Real:
+                    sqlite3_bind_double(set, 3, value.asDouble());
+                    break;
+                default: {
+                    const std::string text = value.asString();
+                    if (text.size() > INT_MAX) return SQLITE_TOOBIG;
+                    sqlite3_bind_text(set, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+                }
+            }
+        }
+        const int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        return rc;
+    }
+
+    static bool isFull(int rc) { return (rc & 0xff) == SQLITE_FULL; }
+
+    bool inTransaction() const { return db && !sqlite3_get_autocommit(db); }
+    void rollBack() {
+        if (inTransaction()) step(rollback, "rolling back a transaction for", "");
+    }
+
+    // The disk is full: a checkpoint lets the log be reused from its start instead of growing.
+    void makeRoom() {
+        rollBack();
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+
+    // changes in one transaction; when keepOpen the transaction is left open for the scope that
+    // goes on. False (and rolled back) when any of them fails.
+    bool applyAll(const std::vector<Change>& changes, bool keepOpen, int& rc) {
+        rc = sqlite3_step(begin);
+        sqlite3_reset(begin);
+        if (rc != SQLITE_DONE) return false;
+        for (const Change& change : changes) {
+            if ((rc = apply(change)) != SQLITE_DONE) {
+                rollBack();
+                return false;
+            }
+        }
+        if (keepOpen) return true;
+        rc = sqlite3_step(commit);
+        sqlite3_reset(commit);
+        if (rc == SQLITE_DONE) return true;
+        rollBack();
+        return false;
+    }
+
+    // From now on writes are kept here until the disk takes them again; the owner is told once.
+    void hold(const std::vector<Change>& changes) {
+        if (!holding) {
+            holding = true;
+            log("PreferenceStore: the disk holding \"%s\" is full; play goes on from memory and every "
+                "write is kept for when there is room again",
+                name.c_str());
+            if (onHolding) onHolding(true);
+        }
+        for (const Change& change : changes) held[change.first] = change.second;
+    }
+
+    // Writes everything held in one transaction, when the disk takes it.
+    void flushHeld() {
+        if (!holding || depth > 0) return;
+        std::vector<Change> changes(held.begin(), held.end());
+        int rc = SQLITE_OK;
+        if (!applyAll(changes, false, rc)) return;
+        held.clear();
+        holding = false;
+        log("PreferenceStore: \"%s\" can be written again; the %zu keys held in memory are written",
+            name.c_str(), changes.size());
+        if (onHolding) onHolding(false);
+    }
+
     bool writable() const { return db && !(depth > 0 && scopeFailed); }
 
-    void write(const std::string& key, int kind, const Value& value) {
-        if (!writable() || !bindKey(set, key)) return;
-        sqlite3_bind_int(set, 2, kind);
-        std::string text;
-        switch (value.type()) {
-            case Value::Type::Null:
-                sqlite3_bind_null(set, 3);
-                break;
-            case Value::Type::Bool:
-            case Value::Type::Integer:
-                sqlite3_bind_int64(set, 3, value.asInt64());
-                break;
-            case Value::Type::Real:
-                sqlite3_bind_double(set, 3, value.asDouble());
-                break;
-            default:
-                text = value.asString();
-                if (text.size() > INT_MAX) return;
-                sqlite3_bind_text(set, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    // A write or removal. A full disk gets a checkpoint and one more try (of the whole scope in a
+    // transaction); when that fails too, the write is held in memory, never dropped.
+    void change(Change change, const char* operation) {
+        if (!writable()) return;
+        if (holding) {
+            (depth > 0 ? scopeHeld : held)[change.first] = std::move(change.second);
+            flushHeld();
+            return;
         }
-        step(set, "writing", key);
+        if (depth > 0) scopeLog.push_back(change);
+        int rc = apply(change);
+        if (rc == SQLITE_DONE) return;
+        if (isFull(rc)) {
+            makeRoom();
+            if (depth == 0) {
+                if (!applyAll({change}, false, rc)) hold({change});
+                return;
+            }
+            if (scopeOpened && applyAll(scopeLog, true, rc)) return;
+            // The scope goes on in memory; it reaches the disk whole or not at all.
+            holdScope();
+            return;
+        }
+        report(operation, change.first, rc);
+        if (depth > 0) scopeFailed = true;
+    }
+
+    // The open scope's writes move to memory: they are held whole when the scope ends.
+    void holdScope() {
+        rollBack();
+        if (!holding) hold({});
+        for (Change& logged : scopeLog) scopeHeld[logged.first] = std::move(logged.second);
+        scopeLog.clear();
+    }
+
+    void write(const std::string& key, int kind, const Value& value) {
+        if (!writable()) return;
+        // The reads of a key pass every row before it; a huge row would be loaded by each of them.
+        const size_t size = value.type() == Value::Type::String ? value.asString().size() : 0;
+        if (key.size() > PreferenceStore::kLargestKey || size > PreferenceStore::kLargestValue) {
+            if (reported.insert("too large:" + key.substr(0, 64)).second)
+                log("PreferenceStore: writing \"%s\" in \"%s\" failed: a key of %zu bytes with a value of "
+                    "%zu "
+                    "bytes is past what a save holds (%zu and %zu)",
+                    key.substr(0, 64).c_str(), name.c_str(), key.size(), size, PreferenceStore::kLargestKey,
+                    PreferenceStore::kLargestValue);
+            if (depth > 0) scopeFailed = true;
+            return;
+        }
+        change({key, Stored{kind, value}}, "writing");
     }
 
     void remove(const std::string& key) {
-        if (!writable() || !bindKey(erase, key)) return;
-        step(erase, "removing", key);
+        if (key.size() > PreferenceStore::kLargestKey) return;
+        change({key, std::nullopt}, "removing");
     }
 
     void beginScope() {
         if (depth++ > 0 || !db) return;
         scopeFailed = false;
-        step(begin, "beginning a transaction for", "");
+        scopeLog.clear();
+        scopeHeld.clear();
+        scopeOpened = false;
+        if (holding) return;
+        int rc = sqlite3_step(begin);
+        sqlite3_reset(begin);
+        scopeOpened = rc == SQLITE_DONE;
+        if (!scopeOpened) {
+            report("beginning a transaction for", "", rc);
+            if (!isFull(rc)) scopeFailed = true;
+        }
     }
 
     // True when the scope's writes were committed (or an outer scope still holds them).
     bool endScope() {
         if (--depth > 0 || !db) return !scopeFailed;
-        if (!scopeFailed) {
-            ++depth;  // a failed commit counts as a failure of the scope
-            step(commit, "committing a transaction for", "");
-            --depth;
+        bool committed = !scopeFailed;
+        if (committed && !holding) {
+            int rc = SQLITE_DONE;
+            if (scopeOpened) {
+                rc = sqlite3_step(commit);
+                sqlite3_reset(commit);
+            }
+            if (!scopeOpened || rc != SQLITE_DONE) {
+                if (scopeOpened && !isFull(rc)) {
+                    report("committing a transaction for", "", rc);
+                    committed = false;
+                } else {
+                    makeRoom();
+                    if (!applyAll(scopeLog, false, rc)) holdScope();
+                }
+            }
         }
-        const bool committed = !scopeFailed;
-        if (scopeFailed && !sqlite3_get_autocommit(db)) step(rollback, "rolling back a transaction for", "");
+        if (committed && holding) {
+            for (auto& [key, stored] : scopeHeld) held[key] = std::move(stored);
+        }
+        if (scopeFailed) rollBack();
         scopeFailed = false;
+        scopeOpened = false;
+        scopeLog.clear();
+        scopeHeld.clear();
+        flushHeld();
         return committed;
     }
 
@@ -478,7 +724,7 @@ struct PreferenceStore::Impl {
     // half-made copy never carries the final name).
     bool copyTo(const std::string& to, std::string& cause) {
         if (!db) return false;
-        const std::string partial = to + ".partial";
+        const std::string partial = unfinishedName(to);
         std::error_code error;
         fs::remove(partial, error);
         sqlite3* target = nullptr;
@@ -522,6 +768,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
 bool PreferenceStore::openFile(const std::string& path) {
     std::string why;
     const bool writable = writableByUs(path, why);
+    if (writable) removeUnfinishedCopies(path);
     if (!writable) {
         if (!exists(path)) {
             log("PreferenceStore: cannot create \"%s\" (%s); progress will not be saved this session",
@@ -542,26 +789,49 @@ bool PreferenceStore::openFile(const std::string& path) {
     // log is damaged, the save and the log as found are copied first.
     const std::string wal = path + "-wal";
     const int64_t loggedFrames = sizeOf(wal) > 0 ? committedFramesIn(wal, path) : 0;
+    // The copy is made under unfinished names and takes its own only when it is kept, so a kill
+    // before that leaves nothing the next launch could take for a copy kept on purpose.
     std::optional<std::string> crashCopy;
     if (loggedFrames > 0 && writable) {
         std::string copy = asideName(path, "crashed", {"-wal"});
-        if (copyFile(path, copy) && copyFile(wal, copy + "-wal")) {
+        if (copyFile(path, unfinishedName(copy)) && copyFile(wal, unfinishedName(copy + "-wal"))) {
             crashCopy = copy;
         } else {
             log("PreferenceStore: cannot keep a copy of \"%s\" and its log before recovering it",
                 path.c_str());
             std::error_code error;
-            fs::remove(copy, error);
+            fs::remove(unfinishedName(copy), error);
+            fs::remove(unfinishedName(copy + "-wal"), error);
         }
     }
     auto dropCrashCopy = [&] {
         if (!crashCopy) return;
         std::error_code error;
-        fs::remove(*crashCopy, error);
-        fs::remove(*crashCopy + "-wal", error);
+        fs::remove(unfinishedName(*crashCopy), error);
+        fs::remove(unfinishedName(*crashCopy + "-wal"), error);
         crashCopy.reset();
     };
 
+    // SQLite removes a log or journal it cannot use, even beside a file it then refuses: a second
+    // name for each keeps them as found, to follow a broken save aside.
+    struct Links {
+        std::vector<std::pair<std::string, std::string>> list;
+        ~Links() {
+            std::error_code error;
+            for (const auto& entry : list) fs::remove(entry.second, error);
+        }
+    } links;
+    auto& asFound = links.list;
+    if (writable) {
+        for (const char* companion : kCompanions) {
+            if (sizeOf(path + companion) == 0) continue;
+            const std::string link = unfinishedName(path + ".as-found" + companion);
+            std::error_code error;
+            fs::remove(link, error);
+            fs::create_hard_link(path + companion, link, error);
+            if (!error) asFound.emplace_back(companion, link);
+        }
+    }
     std::string cause;
     int code = SQLITE_OK;
     if (impl_->connect(path, Impl::Mode::ReadWrite, cause, code)) {
@@ -574,11 +844,16 @@ bool PreferenceStore::openFile(const std::string& path) {
                     "logged "
                     "frames; the save and its log as found are kept as \"%s\"",
                     path.c_str(), recovered, static_cast<long long>(loggedFrames), crashCopy->c_str());
-                damagedLogCopy_ = crashCopy;
-                crashCopy.reset();
+                // The log first: a finished log is what says the pair was kept.
+                if (renameNoReplace(unfinishedName(*crashCopy + "-wal"), *crashCopy + "-wal") &&
+                    renameNoReplace(unfinishedName(*crashCopy), *crashCopy)) {
+                    damagedLogCopy_ = crashCopy;
+                    crashCopy.reset();
+                }
             }
         }
         dropCrashCopy();
+        dropOversizedRows();
         return true;
     }
     dropCrashCopy();
@@ -594,9 +869,12 @@ bool PreferenceStore::openFile(const std::string& path) {
     const bool unusable = exists(path) && primary != SQLITE_BUSY && primary != SQLITE_LOCKED &&
                           primary != SQLITE_FULL && primary != SQLITE_NOMEM && primary != SQLITE_INTERRUPT;
     if (unusable) {
-        std::string aside = asideName(path, "broken", {"-wal", "-shm", "-journal"});
+        std::string aside = asideName(path, "broken", kCompanions);
         if (renameNoReplace(path, aside)) {
-            for (const char* companion : {"-wal", "-shm", "-journal"}) {
+            for (const auto& [companion, link] : asFound) {
+                if (renameNoReplace(link, aside + companion)) ::unlink((path + companion).c_str());
+            }
+            for (const char* companion : kCompanions) {
                 if (exists(path + companion)) renameNoReplace(path + companion, aside + companion);
             }
             log("PreferenceStore: cannot open \"%s\" (%s); moved it aside to \"%s\" and started a fresh "
@@ -614,6 +892,32 @@ bool PreferenceStore::openFile(const std::string& path) {
     log("PreferenceStore: cannot open \"%s\" (%s); progress will not be saved this session", path.c_str(),
         cause.c_str());
     return false;
+}
+
+void PreferenceStore::dropOversizedRows() {
+    const std::string past = "length(CAST(key AS BLOB)) > " + std::to_string(kLargestKey) +
+                             " OR (typeof(value) IN ('text', 'blob') AND length(CAST(value AS BLOB)) > " +
+                             std::to_string(kLargestValue) + ")";
+    std::vector<std::string> keys;
+    if (impl_->exec(("SELECT substr(key, 1, 64) FROM preferences WHERE " + past).c_str(), &keys) !=
+            SQLITE_OK ||
+        keys.empty())
+        return;
+    std::string list;
+    for (const std::string& key : keys) list += (list.empty() ? "\"" : ", \"") + key + "\"";
+    std::optional<std::string> aside = keepCopyAside("oversized");
+    if (!aside) {
+        log("PreferenceStore: \"%s\" holds rows past what a save holds (%s), which slow every read; they "
+            "stay, "
+            "as no copy of the save could be kept first",
+            path_.c_str(), list.c_str());
+        return;
+    }
+    const int rc = impl_->exec(("DELETE FROM preferences WHERE " + past).c_str());
+    log("PreferenceStore: \"%s\" held rows past what a save holds (%s), which slow every read: %s; the save "
+        "with them is kept as \"%s\"",
+        path_.c_str(), list.c_str(), rc == SQLITE_OK ? "they are taken out" : sqlite3_errstr(rc),
+        aside->c_str());
 }
 
 bool PreferenceStore::openReadOnlyCopy(const std::string& path) {
@@ -699,6 +1003,7 @@ void PreferenceStore::flush() {}
 
 void PreferenceStore::checkpoint() {
     if (!impl_->db || impl_->depth > 0) return;
+    impl_->flushHeld();
     int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK) impl_->report("checkpointing", "", rc);
 }
@@ -708,6 +1013,14 @@ PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store
 }
 PreferenceStore::Transaction::~Transaction() {
     store_.impl_->endScope();
+}
+
+bool PreferenceStore::isHoldingWrites() const {
+    return impl_->holding;
+}
+
+void PreferenceStore::setHoldingObserver(std::function<void(bool holding)> observer) {
+    impl_->onHolding = std::move(observer);
 }
 
 uint64_t PreferenceStore::commitCount() const {
@@ -769,7 +1082,7 @@ std::optional<std::vector<PreferenceStore::Row>> PreferenceStore::readRowsOf(con
 }
 
 bool PreferenceStore::replaceAll(const std::vector<Row>& rows) {
-    if (!impl_->db) return false;
+    if (!impl_->db || impl_->holding) return false;
     impl_->beginScope();
     impl_->step(impl_->eraseAll, "clearing", "");
     for (const Row& row : rows) impl_->write(row.key, row.kind, row.value);

@@ -2,7 +2,9 @@
 // so a write is one small atomic transaction and a crash never leaves a half-written save.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,10 @@ namespace engine {
 class PreferenceStore {
 public:
     static constexpr int kBackupDays = 7;
+    // The game's keys are short and its values a few dozen bytes; a row far larger is refused (its
+    // lookups would slow the reads of every key that sorts after it).
+    static constexpr std::size_t kLargestKey = 1024;
+    static constexpr std::size_t kLargestValue = 16 * 1024;
 
     // Opens (or creates) the store at path. Nothing is written before the file is known to be a
     // store: a file that is not one (damaged, foreign, unreadable) is moved aside to
@@ -85,6 +91,13 @@ public:
         Value value;
         bool operator==(const Row&) const = default;
     };
+    // A full disk: a write that fails for want of room gets a checkpoint and one more try; when that
+    // fails too, writes are held in memory (reads see them) and each later commit tries to write
+    // them all in one transaction. The observer hears true when holding starts and false when
+    // everything held reached the disk; closing the store makes a last try.
+    bool isHoldingWrites() const;
+    void setHoldingObserver(std::function<void(bool holding)> observer);
+
     // Commits made since the store was opened: one per write outside a transaction, one per
     // outermost transaction (tests count a player action's; the browser edition copies the save
     // to its storage whenever this moves).
@@ -128,6 +141,7 @@ private:
     bool openFile(const std::string& path);
     bool openReadOnlyCopy(const std::string& path);
     void startInMemory();
+    void dropOversizedRows();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -21,6 +21,9 @@ using json = nlohmann::json;
 
 // A save is a few hundred short rows; anything much larger is not one.
 constexpr std::uintmax_t kLargestArchive = 64u << 20;
+// An archive is three levels deep (the file, its entries, an entry); the serialiser and the
+// error messages recurse once per level, so nothing deeper is ever taken apart.
+constexpr int kDeepestNesting = 16;
 
 constexpr const char* kKindNames[] = {"bool", "int", "float", "double", "string"};
 
@@ -53,6 +56,34 @@ std::optional<int> kindFrom(const json& kind) {
         for (int i = 0; i < static_cast<int>(std::size(kKindNames)); ++i)
             if (kind.get<std::string>() == kKindNames[i]) return i;
     return std::nullopt;
+}
+
+// Whether text's arrays and objects nest at most limit deep, found without parsing it.
+bool nestsWithin(const std::string& text, int limit) {
+    int depth = 0;
+    bool inText = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inText) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// A key as an error message shows it: quoted, and cut short when it is long.
+std::string named(const std::string& key) {
+    std::string shown = key.size() > 64 ? key.substr(0, 64) + "…" : key;
+    return json(shown).dump(-1, ' ', true, json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -97,6 +128,11 @@ std::optional<std::string> write(const std::vector<PreferenceStore::Row>& rows, 
 }
 
 std::optional<std::vector<PreferenceStore::Row>> read(const std::string& text, std::string& error) {
+    if (!nestsWithin(text, kDeepestNesting)) {
+        error = "nested more than " + std::to_string(kDeepestNesting) +
+                " levels deep, so not a save export (an entry's value is a number, a text or null)";
+        return std::nullopt;
+    }
     json archive = json::parse(text, nullptr, false);
     if (archive.is_discarded()) {
         error = "not JSON, so not a save export (damaged, or another kind of file)";
@@ -121,10 +157,6 @@ std::optional<std::vector<PreferenceStore::Row>> read(const std::string& text, s
         return std::nullopt;
     }
     const json& entries = archive["entries"];
-    if (sha256Hex(canonical(entries)) != archive["sha256"].get<std::string>()) {
-        error = "damaged: its entries do not match its SHA-256";
-        return std::nullopt;
-    }
     std::vector<PreferenceStore::Row> rows;
     std::set<std::string> keys;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -154,11 +186,27 @@ std::optional<std::vector<PreferenceStore::Row>> read(const std::string& text, s
             return std::nullopt;
         }
         const std::string key = entry["key"].get<std::string>();
+        if (key.size() > PreferenceStore::kLargestKey) {
+            error = place + ": the key " + named(key) + " is " + std::to_string(key.size()) +
+                    " bytes long; a save's keys are at most " + std::to_string(PreferenceStore::kLargestKey);
+            return std::nullopt;
+        }
+        if (value.type() == Value::Type::String && value.asString().size() > PreferenceStore::kLargestValue) {
+            error = place + ": the value of the key " + named(key) + " is " +
+                    std::to_string(value.asString().size()) + " bytes long; a save's values are at most " +
+                    std::to_string(PreferenceStore::kLargestValue);
+            return std::nullopt;
+        }
         if (!keys.insert(key).second) {
-            error = place + ": the key \"" + key + "\" comes twice";
+            error = place + ": the key " + named(key) + " comes twice";
             return std::nullopt;
         }
         rows.push_back({key, *kind, std::move(value)});
+    }
+    // The shape is known sound first: the checksum re-serialises the entries.
+    if (sha256Hex(canonical(entries)) != archive["sha256"].get<std::string>()) {
+        error = "damaged: its entries do not match its SHA-256";
+        return std::nullopt;
     }
     return rows;
 }

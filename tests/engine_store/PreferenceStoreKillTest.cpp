@@ -41,7 +41,11 @@ std::vector<Write> stepWrites(uint64_t step) {
         // Now and then a text of tens of pages, so that a commit takes long enough to be cut.
         size_t size = step % 3 == 0 ? 20000 + (step * 7919) % 60000 : (step * 7919) % 9000;
         std::string blob(size, static_cast<char>('a' + step % 26));
-        writes.push_back({"tx_blob", blob + number});
+        // In values of a size a save holds, over as many keys as it takes.
+        constexpr size_t kPart = 15000;
+        for (size_t part = 0; part * kPart < 80000; ++part)
+            writes.push_back({"tx_blob_" + std::to_string(part),
+                              (part * kPart < blob.size() ? blob.substr(part * kPart, kPart) : "") + number});
         return writes;
     }
     std::string key = "k_" + std::to_string((step * 31) % 500);
@@ -177,6 +181,13 @@ TEST(PreferenceStoreKill, EveryAcknowledgedWriteSurvivesSigkill) {
         }
         if (round % 2 == 1) {
             ASSERT_EQ(storetest::integrityCheck(path), "ok");
+        }
+        // A kill while the child was opening its crashed store leaves no half-made copy behind
+        // once the store has been opened again (none is kept: no log was damaged).
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            ASSERT_EQ(name.find(".partial-"), std::string::npos) << name;
+            ASSERT_EQ(name.find(".crashed-"), std::string::npos) << name;
         }
         // A kill during a backup leaves at most a half-made copy under another name.
         for (const std::string& backup : PreferenceStore::backupsOf(path)) {

@@ -14,8 +14,8 @@
 
 using engine::PreferenceStore;
 using storetest::LogCapture;
-using storetest::runInChild;
 using storetest::readBytes;
+using storetest::runInChild;
 using storetest::ScratchDir;
 using storetest::writeBytes;
 
@@ -641,4 +641,114 @@ TEST(PreferenceStore, RestoreTakesTheNewestBackupThatOpensAndKeepsTheSaveItRepla
     EXPECT_EQ(PreferenceStore::open(path)->getInt("stage"), 11);
     unsetenv("TZ");
     tzset();
+}
+
+// A save damaged on a leaf deep in its table reads fine until a lookup lands there: the check at
+// open must find it, and the save is moved aside as broken rather than played and overwritten.
+TEST(PreferenceStore, DamageDeepInTheTableIsFoundAtOpen) {
+    ScratchDir dir;
+    const std::string path = dir.file("save.db");
+    {
+        auto store = PreferenceStore::open(path);
+        PreferenceStore::Transaction scope(*store);
+        for (int i = 0; i < 3000; ++i)
+            store->setString("key" + std::to_string(10000 + i), std::string(120, 'v'));
+    }
+    const auto pages = std::filesystem::file_size(path) / 1024;
+    ASSERT_GT(pages, 300u) << "a table three levels deep";
+    {
+        // A leaf two thirds in, where no key the open reads lives: its header miscounts its free
+        // bytes, which every read takes as it is and only a check of the whole table finds.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        const auto leaf = static_cast<std::streamoff>(pages * 2 / 3 * 1024);
+        file.seekg(leaf);
+        ASSERT_EQ(file.get(), 10) << "a leaf of the table";
+        file.seekp(leaf + 7);
+        file.put('\x80');
+    }
+    const std::string damaged = readBytes(path);
+    LogCapture log;
+    auto store = PreferenceStore::open(path);
+    ASSERT_TRUE(store->movedAsidePath()) << log.all();
+    EXPECT_EQ(readBytes(*store->movedAsidePath()), damaged);
+    EXPECT_NE(log.all().find("damaged"), std::string::npos) << log.all();
+    EXPECT_FALSE(store->hasKey("key10000"));
+}
+
+// A scope whose write was refused before SQLite saw it leaves SQLite's transaction open: only the
+// store's own rollback closes it, else every later write would wait in it and be lost at exit.
+TEST(PreferenceStore, RefusedWriteRollsItsScopeBackAndLaterWritesLast) {
+    ScratchDir dir;
+    const std::string path = dir.file("save.db");
+    {
+        LogCapture log;
+        auto store = PreferenceStore::open(path);
+        store->setInt("before", 1);
+        {
+            PreferenceStore::Transaction scope(*store);
+            store->setInt("first", 1);
+            store->setString("huge", std::string(PreferenceStore::kLargestValue + 1, 'x'));
+            store->setInt("last", 3);
+        }
+        store->setInt("after", 4);
+        {
+            PreferenceStore::Transaction scope(*store);
+            store->setInt("next_scope", 5);
+        }
+    }
+    auto store = PreferenceStore::open(path);
+    EXPECT_EQ(store->getInt("before"), 1);
+    EXPECT_EQ(store->getInt("after"), 4);
+    EXPECT_EQ(store->getInt("next_scope"), 5);
+    for (const char* key : {"first", "huge", "last"}) EXPECT_FALSE(store->hasKey(key)) << key;
+}
+
+// A broken save's last writes may be in its log or journal: what is moved aside is the whole
+// family, each file under the same new name.
+TEST(PreferenceStore, BrokenSaveIsMovedAsideWithItsLogAndJournal) {
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        SCOPED_TRACE(companion);
+        ScratchDir dir;
+        const std::string path = dir.file("save.db");
+        writeBytes(path, std::string(8192, '\x5a'));
+        const std::string beside = std::string("the last writes, ") + companion + std::string(3000, 'w');
+        writeBytes(path + companion, beside);
+        LogCapture log;
+        auto store = PreferenceStore::open(path);
+        ASSERT_TRUE(store->movedAsidePath());
+        EXPECT_EQ(readBytes(*store->movedAsidePath() + companion), beside);
+        store.reset();
+        EXPECT_NE(readBytes(path + companion), beside) << "the fresh save has no old companion";
+    }
+}
+
+// SQLite refuses to write a save of a newer file format even where every mode allows it (root
+// included): that save is played from memory, never moved aside as broken.
+TEST(PreferenceStore, SaveSqliteWillNotWriteIsPlayedFromMemoryNotMovedAside) {
+    ScratchDir dir;
+    const std::string path = dir.file("save.db");
+    {
+        auto store = PreferenceStore::open(path);
+        store->setInt("stage", 5);
+        store->setString("coin", "1200");
+    }
+    {
+        // Byte 18 is the format a writer needs: 3 is past what this SQLite writes; byte 19 lets it read.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(18);
+        file.put('\x03');
+        file.put('\x01');
+    }
+    const std::string before = readBytes(path);
+    LogCapture log;
+    auto store = PreferenceStore::open(path);
+    EXPECT_TRUE(store->isReadOnlyCopy()) << log.all();
+    EXPECT_FALSE(store->movedAsidePath()) << log.all();
+    EXPECT_EQ(store->getInt("stage"), 5);
+    EXPECT_EQ(store->getString("coin"), "1200");
+    store->setInt("stage", 6);
+    EXPECT_EQ(store->getInt("stage"), 6) << "the session plays on";
+    EXPECT_NE(log.all().find("progress will not be kept"), std::string::npos) << log.all();
+    store.reset();
+    EXPECT_EQ(readBytes(path), before) << "the save is as it was";
 }

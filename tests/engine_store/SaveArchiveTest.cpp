@@ -73,6 +73,20 @@ TEST(SaveArchive, DamagedForeignOrNewerFilesAreRefusedAndChangeNothing) {
         std::string error;
         return *SaveArchive::write(rows, error);
     }();
+    // Values past what a save holds, with checksums as a careful tool would make them.
+    auto carefullyMade = [](std::vector<PreferenceStore::Row> rows) {
+        std::string error;
+        return *SaveArchive::write(rows, error);
+    };
+    const std::string hugeValue =
+        carefullyMade({{"coin", 4, Value("1")},
+                       {"never_read", 4, Value(std::string(PreferenceStore::kLargestValue + 1, 'x'))}});
+    const std::string hugeKey = carefullyMade({{std::string(5000, 'k'), 1, Value(1LL)}});
+    // A value nested fifty thousand deep: its checksum is never reached.
+    const std::string deep = std::string(R"({"format": "miketroopers-save", "version": 1, "sha256": ")") +
+                             std::string(64, '0') +
+                             R"(", "entries": [{"key": "coin", "kind": "int", "value": )" +
+                             std::string(50000, '[') + std::string(50000, ']') + "}]}";
     struct Case {
         const char* name;
         std::string text;
@@ -88,6 +102,11 @@ TEST(SaveArchive, DamagedForeignOrNewerFilesAreRefusedAndChangeNothing) {
         {"an entry removed", edited([](auto& a) { a["entries"].erase(0); }), "do not match"},
         {"one key twice", twice, "comes twice"},
         {"a SQLite file", std::string("SQLite format 3\0", 16) + std::string(200, '\0'), "not JSON"},
+        {"a value nested 50,000 deep", deep, "nested more than 16 levels deep"},
+        {"a value past what a save holds", hugeValue,
+         "entry 2: the value of the key \"never_read\" is 16385 bytes long; a save's values are at most "
+         "16384"},
+        {"a key past what a save holds", hugeKey, "is 5000 bytes long; a save's keys are at most 1024"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
