@@ -98,7 +98,7 @@ void handle(const engine::HttpResponse& response, const AdTarn::Callback& callba
         else if (answer.status == 201)
             engine::log("AdTarn:parse json\n%s", answer.dumpForLog.c_str());
         else
-            engine::log("AdTarn:json data:%s", answer.bodyForLog.c_str());
+            engine::log("AdTarn:json data:%s", answer.dumpForLog.c_str());
         if (isStored(answer.status)) store(answer);
         finish(answer.status);
         // Only an answer that was read is a success; an unreadable one has said so above.
@@ -107,7 +107,10 @@ void handle(const engine::HttpResponse& response, const AdTarn::Callback& callba
 }
 
 std::vector<std::string> secretsOf(const bridge::Settings& settings, const std::string& uniqueId) {
-    return {settings.adTarnPassword, settings.adTarnUser, uniqueId};
+    std::vector<std::string> secrets =
+        engine::HttpClient::credentialForms(settings.adTarnUser, settings.adTarnPassword);
+    secrets.push_back(uniqueId);
+    return secrets;
 }
 
 }  // namespace

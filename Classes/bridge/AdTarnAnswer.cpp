@@ -9,6 +9,7 @@
 
 #include "engine/base/JsonDocument.h"
 #include "engine/base/Log.h"
+#include "engine/net/HttpClient.h"
 
 namespace {
 
@@ -87,6 +88,23 @@ private:
     AdTarnAnswer& answer_;
 };
 
+// What was read, as JSON of the kept numbers and flags alone: no text of the server's is in it.
+std::string summaryOf(const AdTarnAnswer& answer) {
+    Json summary = {{"status", answer.status}};
+    for (const auto& [type, entries] : answer.adTypes) {
+        Json list = Json::array();
+        for (int i = 0; i < static_cast<int>(entries.asValueMap().size()); ++i) {
+            const engine::ValueMap& row = entries.asValueMap().at(std::to_string(i)).asValueMap();
+            list.push_back({{"ad_network_id", row.at("ad_network_id").asInt()},
+                            {"frequency", row.at("frequency").asInt()}});
+        }
+        summary[type] = std::move(list);
+    }
+    if (answer.releaseStatus) summary["release_status"] = *answer.releaseStatus;
+    if (answer.iosRelease) summary["is_ios_release"] = *answer.iosRelease;
+    return summary.dump();
+}
+
 }  // namespace
 
 int AdTarnAnswer::leadingInt(std::string_view text) {
@@ -106,19 +124,17 @@ int AdTarnAnswer::leadingInt(std::string_view text) {
 }
 
 std::string AdTarnAnswer::redact(std::string text, const std::vector<std::string>& secrets) {
-    for (const std::string& secret : secrets) {
-        if (secret.empty()) continue;
-        for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
-            text.replace(at, secret.size(), "***");
-    }
-    return text;
+    return engine::HttpClient::redactForLog(std::move(text), secrets);
 }
 
 AdTarnAnswer AdTarnAnswer::parse(std::string_view body, const std::vector<std::string>& secrets) {
     AdTarnAnswer answer;
     // Secrets go before the cut, so that no cut can leave half of one behind.
-    answer.bodyForLog = engine::printableForLog(redact(std::string(body), secrets), kMaxLogged);
-    answer.dumpForLog = "null";
+    // The body itself is never logged: a server that echoes the request would put the
+    // credentials there, in forms no list of secrets foresees.
+    (void)secrets;
+    answer.bodyForLog = std::to_string(body.size()) + " bytes";
+    answer.dumpForLog = "nothing read";
 
     engine::JsonDocument document = engine::JsonDocument::parse(body, kMaxDepth);
     using Fault = engine::JsonDocument::Fault;
@@ -138,8 +154,6 @@ AdTarnAnswer AdTarnAnswer::parse(std::string_view body, const std::vector<std::s
             return answer;
     }
     const Json& root = document.value;
-    answer.dumpForLog = engine::printableForLog(
-        redact(root.dump(-1, ' ', false, Json::error_handler_t::replace), secrets), kMaxLogged);
     if (!root.is_object()) {
         answer.problems.push_back("the answer is not a JSON object");
         return answer;
@@ -167,5 +181,6 @@ AdTarnAnswer AdTarnAnswer::parse(std::string_view body, const std::vector<std::s
         if (!ios->is_boolean()) reader.note("\"is_ios_release\" is not true or false; read as false");
         answer.iosRelease = ios->is_boolean() && ios->get<bool>();
     }
+    answer.dumpForLog = engine::printableForLog(summaryOf(answer), kMaxLogged);
     return answer;
 }

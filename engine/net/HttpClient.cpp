@@ -4,6 +4,10 @@
 
 #include <arpa/inet.h>
 
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+
 #include "engine/base/Log.h"
 #include "engine/net/HttpTransport.h"
 #include "engine/scene/Director.h"
@@ -69,6 +73,48 @@ std::string HttpClient::describeForLog(const HttpRequest& request) {
     return text;
 }
 
+std::vector<std::string> HttpClient::credentialForms(const std::string& userName,
+                                                     const std::string& password) {
+    static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::string pair = userName + ":" + password;
+    std::string base64;
+    for (std::size_t i = 0; i < pair.size(); i += 3) {
+        uint32_t bits = static_cast<unsigned char>(pair[i]) << 16;
+        if (i + 1 < pair.size()) bits |= static_cast<unsigned char>(pair[i + 1]) << 8;
+        if (i + 2 < pair.size()) bits |= static_cast<unsigned char>(pair[i + 2]);
+        base64 += kAlphabet[(bits >> 18) & 63];
+        base64 += kAlphabet[(bits >> 12) & 63];
+        base64 += i + 1 < pair.size() ? kAlphabet[(bits >> 6) & 63] : '=';
+        base64 += i + 2 < pair.size() ? kAlphabet[bits & 63] : '=';
+    }
+    if (userName.empty() && password.empty()) return {};
+    // The encoded pair first: the plain parts may be inside it.
+    return {base64, password, userName};
+}
+
+std::string HttpClient::redactForLog(std::string text, const std::vector<std::string>& secrets) {
+    for (const std::string& secret : secrets) {
+        if (secret.empty()) continue;
+        for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
+            text.replace(at, secret.size(), "***");
+    }
+    // "Authorization: Basic …", "authorization=…", "\"Authorization\":\"…\"": the value to the end of
+    // its line or quote goes, whatever its scheme.
+    static const std::string kHeader = "authorization";
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::size_t at = lower.find(kHeader); at != std::string::npos; at = lower.find(kHeader, at + 1)) {
+        std::size_t start = at + kHeader.size();
+        while (start < text.size() && std::strchr(" \t\"':=", text[start]) && text[start] != '\0') ++start;
+        std::size_t end = start;
+        while (end < text.size() && !std::strchr("\r\n\"'<&,;}", text[end]) && text[end] != '\0') ++end;
+        if (end == start) continue;
+        text.replace(start, end - start, "***");
+        lower.replace(start, end - start, "***");
+    }
+    return text;
+}
+
 HttpClient& HttpClient::getInstance() {
     auto& slot = instanceSlot();
     if (!slot) slot = std::make_unique<HttpClient>();
@@ -104,9 +150,12 @@ HttpRequestHandle HttpClient::send(HttpRequest request, Callback callback) {
         return handle;
     }
 
+    std::vector<std::string> secrets = credentialForms(request.userName, request.password);
     HttpTransfer transfer{std::move(request), std::move(prepared.url), prepared.loopback, state};
-    transport_->start(std::move(transfer), [this, state, logUrl](HttpResponse response) {
-        if (!response.succeeded) log("HttpClient: GET %s failed: %s", logUrl.c_str(), response.error.c_str());
+    transport_->start(std::move(transfer), [this, state, logUrl, secrets](HttpResponse response) {
+        if (!response.succeeded)
+            log("HttpClient: GET %s failed: %s", logUrl.c_str(),
+                redactForLog(response.error, secrets).c_str());
         deliver(state, std::move(response));
     });
     return handle;

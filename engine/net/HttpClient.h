@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpRequestHandle.h"
@@ -41,6 +42,12 @@ public:
     // The URL as logs show it: scheme, host, port and path, with the query's keys but never its
     // values, and never credentials.
     static std::string describeForLog(const HttpRequest& request);
+    // Every form a request's credentials take on the wire: the user, the password, and the base64
+    // of "user:password" that the Authorization header carries.
+    static std::vector<std::string> credentialForms(const std::string& userName, const std::string& password);
+    // text as a log may show it: each non-empty secret blanked to "***", and the value of any
+    // Authorization header (echoed back by a server, or in an error) cut to "***".
+    static std::string redactForLog(std::string text, const std::vector<std::string>& secrets);
 
 private:
     void deliver(std::shared_ptr<HttpRequestState> state, HttpResponse response);

@@ -142,12 +142,11 @@ TEST(AdTarnAnswer, LeadingIntReadsLikeAtoiWithoutOverflow) {
 TEST(AdTarnAnswer, LogTextsCarryNoSecret) {
     const std::string body = R"({"status":999,"echo":"user abcdef pass pa55w0rd","id":"uid-1","pa55w0rd":1})";
     const AdTarnAnswer answer = AdTarnAnswer::parse(body, {"pa55w0rd", "abcdef", "", "uid-1"});
-    for (const std::string& text : {answer.bodyForLog, answer.dumpForLog}) {
-        EXPECT_EQ(text.find("pa55w0rd"), std::string::npos) << text;
-        EXPECT_EQ(text.find("abcdef"), std::string::npos) << text;
-        EXPECT_EQ(text.find("uid-1"), std::string::npos) << text;
-        EXPECT_NE(text.find("user *** pass ***"), std::string::npos) << text;
-    }
+    // No text of the server's is logged: the body by its size, the answer by what was read.
+    EXPECT_EQ(answer.bodyForLog, "75 bytes");
+    EXPECT_EQ(answer.dumpForLog, R"({"status":999})");
+    EXPECT_EQ(AdTarnAnswer::redact(body, {"pa55w0rd", "abcdef", "", "uid-1"}),
+              R"({"status":999,"echo":"user *** pass ***","id":"***","***":1})");
     // A secret that the blank itself would spell again is not an endless loop.
     EXPECT_EQ(AdTarnAnswer::redact("a**b", {"*"}), "a******b");
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "common/DataManager.h"
 #include "engine/base/Log.h"
 #include "engine/host/DesktopHost.h"
+#include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
 
 namespace {
@@ -66,8 +69,10 @@ protected:
 
         server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             std::function<void(httplib::Response&)> answer;
+            std::function<void(const httplib::Request&, httplib::Response&)> echo;
             {
                 std::lock_guard lock(mutex_);
+                echo = echo_;
                 seen_.push_back({req.path, req.target, req.params, req.get_header_value("Authorization"),
                                  req.get_header_value("Content-Type")});
                 answer = answer_;
@@ -78,7 +83,10 @@ protected:
                 res.set_content(R"({"status":401})", "application/json");
                 return;
             }
-            answer(res);
+            if (echo)
+                echo(req, res);
+            else
+                answer(res);
         });
         // One request a connection: a kept-alive connection would hold the server's stop.
         server_.set_keep_alive_max_count(1);
@@ -119,6 +127,12 @@ protected:
             res.set_content(body, "application/json");
         };
     }
+    // Answers made from the request itself; nullptr goes back to answerWith's answer.
+    void echoWith(std::function<void(const httplib::Request&, httplib::Response&)> echo) {
+        std::lock_guard lock(mutex_);
+        echo_ = std::move(echo);
+    }
+
     // An answer that comes only when the test ends.
     void answerNever() {
         std::lock_guard lock(mutex_);
@@ -172,6 +186,8 @@ private:
     std::condition_variable release_;
     bool released_ = false;
     std::function<void(httplib::Response&)> answer_;
+    // A server that writes the request it was sent back into its answer.
+    std::function<void(const httplib::Request&, httplib::Response&)> echo_;
     std::vector<SeenRequest> seen_;
     std::vector<std::string> logLines_;
 };
@@ -232,9 +248,10 @@ TEST_F(AdTarnRequestTest, GoodAnswerSetsTheVideoFrequencyAndTheReleaseFlags) {
             if (lines[i] == line) return static_cast<int>(i);
         return -1;
     };
-    const int raw = at(std::string("AdTarn:json data\n") + kGoodAnswer);
+    // The body by its size alone, then what was read from it.
+    const int raw = at("AdTarn:json data\n102 bytes");
     const int parsed = at(R"(AdTarn:parse json
-{"5":[{"ad_network_id":"3","frequency":"30"}],"is_ios_release":true,"release_status":"2","status":201})");
+{"5":[{"ad_network_id":3,"frequency":30}],"is_ios_release":true,"release_status":2,"status":201})");
     const int success = at("AdTarn load success");
     EXPECT_GE(raw, 0);
     EXPECT_GT(parsed, raw);
@@ -258,8 +275,9 @@ TEST_F(AdTarnRequestTest, EachStatusIsLoggedAndStoredOrNotAsItSays) {
         {R"({"status":404,)" + entries + "}", 404, false, "AdTarn:新規バージョンの保存に失敗しました"},
         {R"({"status":405,)" + entries + "}", 405, false, "AdTarn:バージョンの保存に失敗しました"},
         {R"({"status":999,)" + entries + "}", 999, false,
-         R"(AdTarn:json data:{"status":999,)" + entries + "}"},
-        {R"({"status":"200",)" + entries + "}", 0, false, R"(AdTarn:json data:{"status":"200",)"},
+         R"(AdTarn:json data:{"5":[{"ad_network_id":3,"frequency":30}],"status":999})"},
+        {R"({"status":"200",)" + entries + "}", 0, false,
+         R"(AdTarn:json data:{"5":[{"ad_network_id":3,"frequency":30}],"status":0})"},
         {"not json at all", 600, false, "AdTarn:jsonのパースor取得に失敗しました"},
         {"{" + entries + "}", 600, false, "AdTarn:jsonのパースor取得に失敗しました"},
         {"[" + std::string(kGoodAnswer) + "]", 600, false, "AdTarn:jsonのパースor取得に失敗しました"},
@@ -277,25 +295,25 @@ TEST_F(AdTarnRequestTest, EachStatusIsLoggedAndStoredOrNotAsItSays) {
     }
 }
 
-TEST_F(AdTarnRequestTest, AnyBodyIsLoggedOnOneShortLineWithItsControlsEscaped) {
+TEST_F(AdTarnRequestTest, AnyBodyIsLoggedOnOneShortLineByWhatWasReadNeverRaw) {
     struct Case {
         const char* name;
         std::string body;
         int callback;
-        std::string shown;  // a part of the logged body as it must appear
+        std::string shown;  // a line as it must appear
     };
     const Case cases[] = {
         {"terminal escapes and forged lines",
          "\x1b[2J\x1b]0;pwned\x07\nAdTarn load success\r\nAdTarn:新規バージョンを追加しました", 600,
-         "\\x1b[2J\\x1b]0;pwned\\x07\\nAdTarn load success\\r\\nAdTarn:新規"},
+         "AdTarn:json data\n85 bytes"},
         {"line breaks between JSON tokens", "{\"status\":999,\n\"x\":\"AdTarn load success\"}", 999,
-         "{\"status\":999,\\n\"x\":\"AdTarn load success\"}"},
+         "AdTarn:json data:{\"status\":999}"},
         {"C1 control and broken UTF-8",
          "{\"status\":999,\"x\":1}\xc2\x9b"
          "31m\xff",
-         600, "\\u009b31m\\xff"},
+         600, "AdTarn:json data\n26 bytes"},
         {"60 KB", R"({"status":999,"pad":")" + std::string(60 * 1024, 'x') + "\"}", 999,
-         "(61463 bytes in all)"},
+         "AdTarn:json data\n61463 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,6 +334,69 @@ TEST_F(AdTarnRequestTest, AnyBodyIsLoggedOnOneShortLineWithItsControlsEscaped) {
         }
         EXPECT_EQ(successes, c.callback == 600 ? 0 : 1) << "a forged line";
     }
+}
+
+// A debug endpoint or an error page that echoes the request puts the Authorization header, and
+// so the credentials in base64, into its answer: no log line shows them, in any form.
+TEST_F(AdTarnRequestTest, AServerEchoingTheRequestGetsNoCredentialIntoTheLog) {
+    auto requestText = [](const httplib::Request& req) {
+        std::string text = req.method + " " + req.target + " HTTP/1.1\r\n";
+        for (const auto& [name, value] : req.headers) text += name + ": " + value + "\r\n";
+        return text;
+    };
+    struct Case {
+        const char* name;
+        int httpStatus;
+        bool asJson;
+        int callback;
+    } const cases[] = {
+        {"the request as text", 200, false, AdTarn::kUnreadable},
+        {"the request inside a JSON answer", 200, true, 999},
+        {"an error page", 500, false, AdTarn::kTransferFailed},
+        {"an error page of JSON", 502, true, AdTarn::kTransferFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdTarn::reset();
+        clearLog();
+        {
+            echoWith([&](const httplib::Request& req, httplib::Response& res) {
+                res.status = c.httpStatus;
+                const std::string text = requestText(req);
+                if (c.asJson)
+                    res.set_content(
+                        nlohmann::json{{"status", 999}, {"echo", text}, {"headers", req.headers}}.dump(),
+                        "application/json");
+                else
+                    res.set_content(text, "text/plain");
+            });
+        }
+        EXPECT_EQ(load(), c.callback);
+        std::string all;
+        for (const std::string& line : logLines()) all += line + "\n";
+        ASSERT_FALSE(all.empty());
+        for (const std::string secret :
+             {std::string(kAuthorization), std::string(kAuthorization).substr(6), std::string(kPassword),
+              std::string(kUser), std::string("Basic "), std::string("inst%207"), std::string("inst 7")})
+            EXPECT_EQ(all.find(secret), std::string::npos) << secret << " in\n" << all;
+    }
+    echoWith(nullptr);
+}
+
+// The client's own failure lines are redacted too: an Authorization header in an error text.
+TEST(HttpClientLog, AuthorizationAndEveryCredentialFormAreBlanked) {
+    const auto secrets = engine::HttpClient::credentialForms(kUser, kPassword);
+    EXPECT_EQ(secrets.front(), std::string(kAuthorization).substr(6));
+    struct Case {
+        std::string text, logged;
+    } const cases[] = {
+        {"echo: Authorization: Basic YWJjZGVmOnBhNTV3MHJk\r\nHost: x", "echo: Authorization: ***\r\nHost: x"},
+        {R"({"authorization":"Bearer t0ken"})", R"({"authorization":"***"})"},
+        {"user abcdef pass pa55w0rd", "user *** pass ***"},
+        {"in the middle YWJjZGVmOnBhNTV3MHJk=", "in the middle ***="},
+        {"AUTHORIZATION=Digest x, next", "AUTHORIZATION=***, next"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::HttpClient::redactForLog(c.text, secrets), c.logged);
 }
 
 TEST_F(AdTarnRequestTest, FailedOrHostileAnswersLeaveTheSettingsAsTheyWere) {
