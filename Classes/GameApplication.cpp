@@ -52,6 +52,7 @@ std::shared_ptr<engine::PreferenceStore> GameApplication::openSave() {
 void GameApplication::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
     seedRandom();
+    common::DataManager::getInstance()->agreeSavedRanges();
     backUpTheSave();
     // The save store reports quests to analytics through the host, which it may not include.
     common::DataManager::setAnalyticsSink(

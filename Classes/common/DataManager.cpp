@@ -261,6 +261,15 @@ int DataManager::getCoinLength() {
     return static_cast<int>(readText("coin", "0").size());
 }
 
+void DataManager::agreeSavedRanges() {
+    const unsigned long long coins = getCoin();
+    if (getTotalCoinCount() >= coins) return;
+    engine::log(
+        "DataManager: the lifetime coin count in the save is below the %llu coins held; it is raised to them",
+        coins);
+    writeUnsigned("total_coin_count", coins);
+}
+
 unsigned long long DataManager::getTotalCoinCount() {
     return readUnsigned("total_coin_count", "0");
 }

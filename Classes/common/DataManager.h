@@ -48,6 +48,9 @@ public:
     void minusCoin(unsigned long long n);  // never below 0
     int getCoinLength();
 
+    // Brings values a hostile save holds out of step with each other into step, once the save is
+    // read: the lifetime coin count is never below the coins held.
+    void agreeSavedRanges();
     unsigned long long getTotalCoinCount();
     void addTotalCoinCount(unsigned long long n);
     unsigned long long getTotalTapCount();

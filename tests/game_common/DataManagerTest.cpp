@@ -307,3 +307,33 @@ TEST(DataManagerEncoding, TextEncodersMatchTheStoredFormats) {
     EXPECT_EQ(DataManager::longLongToString(kMaxCoin), "18446744073709551615");
     EXPECT_EQ(DataManager::longDoubleToString(1e300).size(), 301u + 7u);
 }
+
+// The lifetime coin count after the save is read is never below the coins held: a hostile save's
+// lifetime (a float, a count below the coins) is raised to the coins, and counts on from there.
+TEST_F(DataManagerTest, LifetimeCoinsAreNeverBelowTheCoinsHeldOnceTheSaveIsRead) {
+    using engine::PreferenceStore;
+    struct Case {
+        const char* what;
+        int kind;
+        engine::Value lifetime;
+        unsigned long long read;
+    } const cases[] = {
+        {"a float past every count", PreferenceStore::kDouble, engine::Value(1e300), 5007},
+        {"a count below the coins", PreferenceStore::kString, engine::Value("7"), 5007},
+        {"a count above the coins", PreferenceStore::kString, engine::Value("9000"), 9000},
+        {"none at all", PreferenceStore::kString, engine::Value(), 5007},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PreferenceStore::Row> rows = {{"coin", PreferenceStore::kString, engine::Value("5007")}};
+        if (!c.lifetime.isNull()) rows.push_back({"total_coin_count", c.kind, c.lifetime});
+        ASSERT_TRUE(store().replaceAll(rows));
+        data().agreeSavedRanges();
+        EXPECT_EQ(data().getCoin(), 5007u);
+        EXPECT_EQ(data().getTotalCoinCount(), c.read);
+        // A kill's coins, as the battle pays them.
+        data().addCoin(3);
+        data().addTotalCoinCount(3);
+        EXPECT_EQ(data().getTotalCoinCount(), c.read + 3);
+    }
+}
