@@ -726,10 +726,10 @@ struct PreferenceStore::Impl {
         if (!db) return false;
         const std::string partial = unfinishedName(to);
         std::error_code error;
-        fs::remove(partial, error);
+        for (const char* companion : {"", "-journal"}) fs::remove(partial + companion, error);
         sqlite3* target = nullptr;
-        int rc =
-            sqlite3_open_v2(partial.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = sqlite3_open_v2(partial.c_str(), &target,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_backup* backup = sqlite3_backup_init(target, "main", db, "main");
             if (backup) {

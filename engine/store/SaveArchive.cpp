@@ -1,7 +1,12 @@
 // The save archive: JSON through nlohmann-json, the checksum through OpenSSL's SHA-256.
 #include "engine/store/SaveArchive.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cmath>
 #include <cstdio>
@@ -212,22 +217,38 @@ std::optional<std::vector<PreferenceStore::Row>> read(const std::string& text, s
 }
 
 bool exportTo(const PreferenceStore& store, const std::string& file, std::string& error) {
-    std::optional<std::string> text = write(store.rows(), error);
+    return exportRows(store.rows(), file, error);
+}
+
+bool exportRows(const std::vector<PreferenceStore::Row>& rows, const std::string& file, std::string& error) {
+    std::optional<std::string> text = write(rows, error);
     if (!text) return false;
     const std::string partial = file + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << *text;
-        out.flush();
-        if (!out) {
-            error = "cannot write " + partial;
-            std::remove(partial.c_str());
-            return false;
-        }
+    // Whatever has the temporary name (a link planted there included) is removed, never followed.
+    ::unlink(partial.c_str());
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write " + partial + ": " + std::strerror(errno);
+        return false;
     }
+    bool written = true;
+    for (size_t at = 0; written && at < text->size();) {
+        const ssize_t wrote = ::write(fd, text->data() + at, text->size() - at);
+        if (wrote < 0 && errno == EINTR) continue;
+        written = wrote > 0;
+        if (written) at += static_cast<size_t>(wrote);
+    }
+    written = ::fsync(fd) == 0 && written;
+    written = ::close(fd) == 0 && written;
+    if (!written) {
+        error = "cannot write " + partial + ": " + std::strerror(errno);
+        ::unlink(partial.c_str());
+        return false;
+    }
+    // A link at file itself is replaced, not followed.
     if (std::rename(partial.c_str(), file.c_str()) != 0) {
-        error = "cannot write " + file;
-        std::remove(partial.c_str());
+        error = "cannot write " + file + ": " + std::strerror(errno);
+        ::unlink(partial.c_str());
         return false;
     }
     return true;

@@ -25,6 +25,7 @@ std::optional<std::vector<PreferenceStore::Row>> read(const std::string& text, s
 // The store's rows to file (through a temporary name, so a half-written archive never has the
 // name). False with error set.
 bool exportTo(const PreferenceStore& store, const std::string& file, std::string& error);
+bool exportRows(const std::vector<PreferenceStore::Row>& rows, const std::string& file, std::string& error);
 // Replaces every key of store with those of the archive file, in one transaction, after keeping
 // a copy of the current save aside ("<save>.before-import-<stamp>", named in keptAside). Nothing
 // changes when the archive is refused.

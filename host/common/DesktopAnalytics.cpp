@@ -44,9 +44,11 @@ void DesktopAnalytics::append(const std::string& line) {
         sink_(line);
         return;
     }
-    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // A link planted in its place is never written through.
+    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
-        engine::log("analytics: cannot open %s: %s", path_.c_str(), std::strerror(errno));
+        if (!reported_) engine::log("analytics: cannot open %s: %s", path_.c_str(), std::strerror(errno));
+        reported_ = true;
         return;
     }
     ssize_t written = ::write(fd, line.data(), line.size());

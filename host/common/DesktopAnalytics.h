@@ -23,4 +23,5 @@ private:
 
     std::string path_;
     Sink sink_;
+    bool reported_ = false;  // one log line, not one per event
 };

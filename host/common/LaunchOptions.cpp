@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -85,6 +86,10 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
             }
         } else if (name == "--data-dir") {
             text(o.dataDir);
+            // Absolute from here on: the engine looks a relative name up among the resource folders.
+            std::error_code error;
+            if (!o.dataDir.empty())
+                o.dataDir = std::filesystem::absolute(o.dataDir, error).lexically_normal().string();
         } else if (name == "--script") {
             text(o.scriptFile);
         } else if (name == "--dump") {

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "GameApplication.h"
 #include "engine/base/FileUtils.h"
@@ -24,16 +26,16 @@ int fail(const std::string& message) {
 
 int exportSave(const std::string& path, const std::string& file) {
     if (!std::filesystem::exists(path)) return fail("there is no save at " + path);
-    auto store = PreferenceStore::open(path);
-    if (store->movedAsidePath())
-        return fail("the save " + path + " could not be read and was moved aside to " +
-                    *store->movedAsidePath() + "; --restore-backup brings back its newest backup");
-    if (!store->isPersistent() && !store->isReadOnlyCopy())
-        return fail("the save " + path + " cannot be read now (is the game running?)");
+    // Read as it is, never opened for play: a save that cannot be read is neither moved nor changed.
     std::string error;
-    if (!engine::SaveArchive::exportTo(*store, file, error)) return fail(error);
-    std::printf("miketroopers: wrote the %zu keys of %s to %s\n", store->rows().size(), path.c_str(),
-                file.c_str());
+    std::optional<std::vector<PreferenceStore::Row>> rows = PreferenceStore::readRowsOf(path, error);
+    if (!rows)
+        return fail(
+            "the save cannot be read (" + error +
+            "), so nothing was exported; it is left as it is (is the game running? a damaged save is "
+            "moved aside at the game's next launch, and --restore-backup brings back its newest backup)");
+    if (!engine::SaveArchive::exportRows(*rows, file, error)) return fail(error);
+    std::printf("miketroopers: wrote the %zu keys of %s to %s\n", rows->size(), path.c_str(), file.c_str());
     return LaunchOptions::kExitOk;
 }
 

@@ -254,7 +254,8 @@ TEST_F(ProgramTest, ExportedSaveImportsKeyForKeyAndAFlippedByteIsRefused) {
     EXPECT_EQ(readFile(dir / "again.json"), readFile(dir / "exported.json"));
 
     std::string damaged = readFile(dir / "exported.json");
-    damaged[damaged.find("\"current_stage\"") + 40] ^= 0x01;
+    // The stage's value, 2, made 3: the entries keep their shape and fail their checksum.
+    damaged[damaged.find("\"current_stage\"") + 47] ^= 0x01;
     std::ofstream(dir / "damaged.json", std::ios::binary) << damaged;
     const std::string saveBefore = readFile(dir / "other" / "save.sqlite");
     Outcome refused = run("--import-save damaged.json", false, "other");
@@ -293,8 +294,9 @@ TEST_F(ProgramTest, BrokenSaveOffersTheNewestBackupAndRestoreBackupBringsItBack)
 
     // Broken again on day three, and played from the splash: the game itself offers the backup.
     std::ofstream(dir / "data" / "save.sqlite", std::ios::trunc) << std::string(4096, 'x');
-    writeScript("offer.jsonl", "{\"clock\": 1425729600}\n{\"wait\": 6}\n{\"dump\": \"offer.json\"}\n"
-                               "{\"press\": \"onYes\"}\n{\"wait\": 1}\n{\"dump\": \"taken.json\"}\n");
+    writeScript("offer.jsonl",
+                "{\"clock\": 1425729600}\n{\"wait\": 6}\n{\"dump\": \"offer.json\"}\n"
+                "{\"press\": \"onYes\"}\n{\"wait\": 1}\n{\"dump\": \"taken.json\"}\n");
     Outcome offered = run("--script offer.jsonl --seed 1", false);
     ASSERT_EQ(offered.code, 0) << offered.errors;
     const json offer = readDump("offer.json");
@@ -305,7 +307,8 @@ TEST_F(ProgramTest, BrokenSaveOffersTheNewestBackupAndRestoreBackupBringsItBack)
     const json taken = readDump("taken.json");
     EXPECT_EQ(taken["scene"], "MainGame");
     EXPECT_EQ(taken["store"]["current_stage"], "2");
-    EXPECT_FALSE(fs::exists(dir / "data" / "save.sqlite.backup-2015-03-07")) << "the new save was not backed up";
+    EXPECT_FALSE(fs::exists(dir / "data" / "save.sqlite.backup-2015-03-07"))
+        << "the new save was not backed up";
 }
 
 TEST_F(ProgramTest, HostileSettingsInTheDataFolderNeverStopTheGame) {
@@ -387,14 +390,18 @@ TEST_F(ProgramTest, AutoplayStopsAtTheFirstBrokenRuleNamingWhereAndTheKeys) {
     {
         auto store = engine::PreferenceStore::open((dir / "data" / "save.sqlite").string());
         store->setString("coin", "1000");
-        store->setString("total_coin_count", "10");
+        store->setString("total_coin_count", "1000");
         store->setString("total_tap_count", "50");
+        // A count no game could reach: five bosses beaten before the first stage is passed.
+        store->setInt("total_boss_kill_count", 5);
     }
     Outcome out = run("--autoplay tapper --hours 0.01 --seed 1 --trace trace.csv --dump end.json", false);
     EXPECT_EQ(out.code, 1);
-    EXPECT_NE(out.errors.find("autoplay tapper: a rule broke at 1.0 s (0.00 h), stage 1, after \"watch the "
-                              "opening\": more coins held than ever earned [coin 1000, total_coin_count 10]"),
-              std::string::npos)
+    EXPECT_NE(
+        out.errors.find(
+            "autoplay tapper: a rule broke at 1.0 s (0.00 h), stage 1, after \"watch the "
+            "opening\": more bosses beaten than stages passed [total_boss_kill_count 5, current_stage 1]"),
+        std::string::npos)
         << out.errors;
     EXPECT_EQ(readDump("end.json")["store"]["coin"], "1000")
         << "the dump shows the save as the rule found it";
