@@ -375,7 +375,7 @@ TEST_F(AdTarnRequestTest, AServerEchoingTheRequestGetsNoCredentialIntoTheLog) {
         std::string all;
         for (const std::string& line : logLines()) all += line + "\n";
         ASSERT_FALSE(all.empty());
-        for (const std::string secret :
+        for (const std::string& secret :
              {std::string(kAuthorization), std::string(kAuthorization).substr(6), std::string(kPassword),
               std::string(kUser), std::string("Basic "), std::string("inst%207"), std::string("inst 7")})
             EXPECT_EQ(all.find(secret), std::string::npos) << secret << " in\n" << all;
