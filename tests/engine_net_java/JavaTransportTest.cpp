@@ -205,11 +205,24 @@ TEST_F(JavaTransportTest, RedirectIsReportedNotFollowed) {
 }
 
 TEST_F(JavaTransportTest, AnswerPastTheSizeLimitIsAnError) {
-    HttpRequest limited = request(servers.trusted, "/answer");
-    limited.maxResponseBytes = 10;
-    HttpResponse response = fetch(std::move(limited));
-    EXPECT_FALSE(response.succeeded);
-    EXPECT_EQ(response.error, "answer larger than the limit of 10 bytes");
+    // By its Content-Length, and (chunked, with none) by what has arrived.
+    struct Case {
+        const char* path;
+        int limit;
+        const char* error;
+    } const cases[] = {
+        {"/answer", 10, "answer larger than the limit of 10 bytes"},
+        {"/chunked", 4096, "answer larger than the limit of 4096 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        HttpRequest limited = request(servers.trusted, c.path);
+        limited.maxResponseBytes = c.limit;
+        HttpResponse response = fetch(std::move(limited));
+        EXPECT_FALSE(response.succeeded);
+        EXPECT_EQ(response.error, c.error);
+        EXPECT_EQ(response.body, "");
+    }
 }
 
 TEST_F(JavaTransportTest, UrlsAreReadByThePlatformsParser) {

@@ -1,5 +1,5 @@
 // The tests' own HTTPS servers on 127.0.0.1, in the JVM the platform's HTTP client runs in: each
-// serves "/answer" with a JSON body and "/moved" with a redirect, and counts what it was asked.
+// serves "/answer" with a JSON body, "/chunked" with a megabyte in chunks and "/moved" with a redirect, and counts what it was asked.
 package nettest;
 
 import com.sun.net.httpserver.HttpExchange;
@@ -92,6 +92,17 @@ public final class LoopbackHttps {
         if (exchange.getRequestURI().getPath().equals("/moved")) {
             exchange.getResponseHeaders().add("Location", "https://127.0.0.1:" + port + "/answer");
             exchange.sendResponseHeaders(302, -1);
+        } else if (exchange.getRequestURI().getPath().equals("/chunked")) {
+            // A megabyte in chunks, with no Content-Length to refuse it by.
+            exchange.getResponseHeaders().add("Content-Type", "application/json");
+            exchange.sendResponseHeaders(200, 0);
+            byte[] chunk = new byte[1024];
+            java.util.Arrays.fill(chunk, (byte) 'x');
+            try (OutputStream out = exchange.getResponseBody()) {
+                for (int i = 0; i < 1024; ++i) out.write(chunk);
+            } catch (IOException gaveUp) {
+                // The client stopped reading at its limit.
+            }
         } else {
             exchange.getResponseHeaders().add("Content-Type", "application/json");
             exchange.sendResponseHeaders(200, body.length);
