@@ -212,6 +212,8 @@ Script actions, one JSON object a line ('#' lines and blank lines are skipped):
   {"wait":SECONDS}            advance virtual time in 1/60 s frames (at most 31622400)
   {"settle":SECONDS}          real time, virtual time standing still, until the answers of HTTP
                               requests in flight have landed or the seconds (at most 600) pass
+  {"hold":SECONDS}            says "qa: holding at FILE:LINE" and runs nothing for the real
+                              seconds (at most 600), so a test can end the program at that line
   {"clock":EPOCH_SECONDS}     set the wall clock (before any other action: the clock at start)
   {"background":true}  {"foreground":true}
   {"screenshot":"FILE.png"}  {"dump":"FILE.json"}

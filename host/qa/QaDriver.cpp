@@ -94,6 +94,9 @@ bool QaDriver::perform(const QaAction& action) {
         case QaAction::Kind::Settle:
             settle(action.seconds);
             return true;
+        case QaAction::Kind::Hold:
+            hold(action);
+            return true;
         case QaAction::Kind::Clock:
             director().getWallClock().setFixed(action.epochSeconds);
             return true;
@@ -139,6 +142,13 @@ void QaDriver::settle(double seconds) {
         director().mainLoop(0);
     }
     director().mainLoop(0);
+}
+
+void QaDriver::hold(const QaAction& action) {
+    // Said on standard output, so a test that ends the program here knows the line was reached.
+    std::printf("qa: holding at %s:%d\n", scriptName_.c_str(), action.line);
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::duration<double>(action.seconds));
 }
 
 bool QaDriver::touchMove(const QaAction& action, engine::Vec2 point) {

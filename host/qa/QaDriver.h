@@ -42,6 +42,8 @@ private:
     void advanceFrames(long long count);
     // Real time for answers in flight to land; virtual time stands still.
     void settle(double seconds);
+    // Real time with nothing run at all: a test ends the program at this line.
+    void hold(const QaAction& action);
     bool touchDown(const QaAction& action, engine::Vec2 point);
     bool touchMove(const QaAction& action, engine::Vec2 point);
     bool touchUp(const QaAction& action, engine::Vec2 point);

@@ -32,6 +32,7 @@ constexpr ActionName kActions[] = {
     {"press", QaAction::Kind::Press},
     {"wait", QaAction::Kind::Wait},
     {"settle", QaAction::Kind::Settle},
+    {"hold", QaAction::Kind::Hold},
     {"clock", QaAction::Kind::Clock},
     {"background", QaAction::Kind::Background},
     {"foreground", QaAction::Kind::Foreground},
@@ -69,7 +70,8 @@ std::string readAction(const std::string& key, const json& value, QaAction& acti
             action.text = value.get<std::string>();
             return "";
         case QaAction::Kind::Wait:
-        case QaAction::Kind::Settle: {
+        case QaAction::Kind::Settle:
+        case QaAction::Kind::Hold: {
             const double limit =
                 action.kind == QaAction::Kind::Wait ? QaScript::kMaxWaitSeconds : QaScript::kMaxSettleSeconds;
             if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0 ||

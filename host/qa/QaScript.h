@@ -18,6 +18,7 @@ struct QaAction {
         Press,
         Wait,
         Settle,
+        Hold,
         Clock,
         Background,
         Foreground,
@@ -29,7 +30,7 @@ struct QaAction {
     engine::Vec2 point;        // tap, down, move, up
     std::string text;          // press: the name; screenshot and dump: the file
     bool optional = false;     // press
-    double seconds = 0;        // wait, settle
+    double seconds = 0;        // wait, settle, hold
     int64_t epochSeconds = 0;  // clock
 };
 
@@ -47,7 +48,7 @@ class QaScript {
 public:
     // The longest wait a line may ask for: a year of frames, which still runs in minutes.
     static constexpr double kMaxWaitSeconds = 366.0 * 24 * 3600;
-    // The longest settle: real seconds the driver may spend waiting for an answer.
+    // The longest settle or hold: real seconds the driver may spend waiting.
     static constexpr double kMaxSettleSeconds = 600;
 
     std::string fileName;

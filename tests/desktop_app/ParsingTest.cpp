@@ -143,6 +143,7 @@ TEST(QaScript, BadLinesAreRefusedWithTheirLineNumber) {
         {R"({"wait": 1e18})", "\"wait\" wants a number of seconds from 0 to 31622400"},
         {R"({"settle": -0.5})", "\"settle\" wants a number of seconds from 0 to 600"},
         {R"({"settle": 1e9})", "\"settle\" wants a number of seconds from 0 to 600"},
+        {R"({"hold": 601})", "\"hold\" wants a number of seconds from 0 to 600"},
         {R"({"clock": 1.5})", "\"clock\" wants whole seconds"},
         {R"({"clock": 18446744073709551615})", "\"clock\" wants whole seconds"},
         {R"({"background": false})", "\"background\" wants true"},

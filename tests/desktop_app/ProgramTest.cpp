@@ -50,12 +50,13 @@ protected:
     }
 
     // Runs the program (on the demo scene unless told otherwise) in the test's folder, with a data
-    // folder of its own.
-    Outcome run(const std::string& args, bool demo = true, const std::string& data = "data") {
+    // folder of its own; what it says on standard output goes to the file output.
+    Outcome run(const std::string& args, bool demo = true, const std::string& data = "data",
+                const std::string& output = "/dev/null") {
         fs::path errors = dir / "stderr.txt";
         std::string command = "cd '" + dir.string() + "' && '" + MT_PROGRAM + "' --data-dir '" +
-                              (dir / data).string() + "' " + (demo ? "--demo " : "") + args +
-                              " > /dev/null 2> '" + errors.string() + "'";
+                              (dir / data).string() + "' " + (demo ? "--demo " : "") + args + " > '" +
+                              output + "' 2> '" + errors.string() + "'";
         int status = std::system(command.c_str());
         Outcome out;
         out.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -188,6 +189,22 @@ TEST_F(ProgramTest, ThirtyVirtualMinutesReplayOnTheScriptsClock) {
     EXPECT_EQ(dump["frames"], 2 * 108000 + 2);
     EXPECT_NEAR(dump["clock"].get<double>(), 1700000000 + 3600, 1);
     EXPECT_EQ(dump["store"]["demo_button_presses"], "1");
+}
+
+TEST_F(ProgramTest, HoldSaysWhereItIsAndRunsNoFrameMeanwhile) {
+    writeScript("hold.jsonl", R"({"clock": 1700000000}
+{"wait": 1}
+{"hold": 0.3}
+{"wait": 1}
+)");
+    const auto started = std::chrono::steady_clock::now();
+    Outcome out = run("--script hold.jsonl --dump hold.json", true, "data", (dir / "said.txt").string());
+    ASSERT_EQ(out.code, 0) << out.errors;
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    EXPECT_NE(readFile(dir / "said.txt").find("qa: holding at hold.jsonl:3\n"), std::string::npos);
+    json dump = readDump("hold.json");
+    EXPECT_EQ(dump["frames"], 120);
+    EXPECT_NEAR(dump["clock"].get<double>(), 1700000000 + 2, 0.5) << "the hold took no virtual time";
 }
 
 TEST_F(ProgramTest, BackgroundStopsTheGameWhileTheClockGoesOn) {
