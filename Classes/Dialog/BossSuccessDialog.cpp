@@ -1,5 +1,5 @@
-// The boss success dialog: the hero figure, the dia paid on "onNext", the next chapter's opening
-// story, and the tutorial messages of stages 2 and 3 as it leaves.
+// The boss success dialog: the hero figure, the dia the kill paid (shown on the HUD on "onNext"), the
+// next chapter's opening story, and the tutorial messages of stages 2 and 3 as it leaves.
 #include "Dialog/BossSuccessDialog.h"
 
 #include "Dialog/CommonDialog.h"
@@ -7,7 +7,6 @@
 #include "common/Battle.h"
 #include "common/BattleRules.h"
 #include "common/DataManager.h"
-#include "common/PointManager.h"
 #include "common/Sounds.h"
 
 using namespace engine;
@@ -59,7 +58,6 @@ void BossSuccessDialog::onNext(Ref*) {
     common::Sounds::stopBgm();
     // The stage has already advanced and may have entered a new chapter.
     if (Battle* battle = getBattle()) battle->setBgImage();
-    common::PointManager::setAddPoint(1);
     hide();
 }
 

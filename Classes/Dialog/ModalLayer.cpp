@@ -46,6 +46,7 @@ void ModalLayer::onEnter() {
         dispatcher.addListener(touchListener, this);
         dispatcher.setPriority(touchListener.get(), kTouchPriority);
     }
+    if (battle) battle->coverBattle(this);
     if (holdsBattle && !heldBattle && battle) {
         heldBattle = battle;
         heldBattle->holdBattle(this);
@@ -67,6 +68,7 @@ void ModalLayer::onExit() {
     if (touchListener && touchListener->isRegistered())
         Director::getInstance()->getEventDispatcher().removeListener(touchListener.get());
     releaseBattleHold();
+    if (battle) battle->uncoverBattle(this);
     Layer::onExit();
 }
 

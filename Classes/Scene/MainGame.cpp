@@ -185,8 +185,15 @@ void MainGame::onEnterTransitionDidFinish() {
                     for (const auto& child : holder->getChildren()) child->setVisible(false);
         }
     }
+    // The tutorial's last message, due when the game ended before it was closed, comes again.
+    if (data().isTutorialEndPending()) showTutorialDialog("tutorial_9");
     addCoinFromFellows();
-    scheduleOnce([](float) { common::Sounds::playMusic("bgm_game"); }, 2.0f, "MainGame::bgm");
+    // The field's music, unless a boss called in these two seconds has brought its own.
+    scheduleOnce(
+        [this](float) {
+            if (!state.isBossFight()) common::Sounds::playMusic("bgm_game");
+        },
+        2.0f, "MainGame::bgm");
 }
 
 void MainGame::onExitTransitionDidStart() {
@@ -212,7 +219,17 @@ void MainGame::holdBattle(const void* owner) {
 
 void MainGame::releaseBattle(const void* owner) {
     state.release(owner);
-    if (!tearingDown && state.takeWaitingSuccess()) showBossResultDialog(true);
+    if (tearingDown) return;
+    if (state.takeWaitingSuccess()) showBossResultDialog(true);
+    showWaitingMessages();
+}
+
+void MainGame::coverBattle(const void* owner) {
+    state.cover(owner);
+}
+
+void MainGame::uncoverBattle(const void* owner) {
+    state.uncover(owner);
 }
 
 // ---- taps --------------------------------------------------------------------------------------
@@ -434,12 +451,25 @@ void MainGame::addCoinFromFellows() {
     }
     if (!income.showCoinGetDialog) return;
     const std::string text = common::CommFunc::numberFormatMeisu(income.coins, "コイン");
-    scheduleOnce([this, text](float) { CommonDialogCreator::show(*this, "coin_get", text); }, 0.2f,
-                 "MainGame::coinGet");
+    scheduleOnce([this, text](float) { showBattleMessage("coin_get", text); }, 0.2f, "MainGame::coinGet");
 }
 
 void MainGame::showCommonDialog(float) {
-    showTutorialDialog("unity_ads_receive_callback");
+    showBattleMessage("unity_ads_receive_callback");
+}
+
+void MainGame::showBattleMessage(const std::string& key, const std::string& argument) {
+    if (state.isBossFight()) {
+        waitingMessages.emplace_back(key, argument);
+        return;
+    }
+    CommonDialogCreator::show(*this, key, argument);
+}
+
+void MainGame::showWaitingMessages() {
+    if (state.isBossFight() || isBattlePaused() || tearingDown) return;
+    for (const auto& [key, argument] : std::exchange(waitingMessages, {}))
+        CommonDialogCreator::show(*this, key, argument);
 }
 
 // ---- wallets -----------------------------------------------------------------------------------

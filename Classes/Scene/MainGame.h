@@ -60,7 +60,9 @@ public:
     // dialog) and the tear-down ------------------------------------------------------------------
     void holdBattle(const void* owner) override;
     void releaseBattle(const void* owner) override;
-    bool isBattlePaused() const override { return state.isCovered(); }
+    bool isBattlePaused() const override { return state.isHeld(); }
+    void coverBattle(const void* owner) override;
+    void uncoverBattle(const void* owner) override;
     bool isTearingDown() const override { return tearingDown; }
 
     // ---- taps and damage ----------------------------------------------------------------------
@@ -98,6 +100,9 @@ public:
     CharacterArmature* getFigure(int id) const override;
     void addCoinFromFellows();
     void showCommonDialog(float);
+    // A message of the battle's own (the income while away, a reward): during a boss fight it waits
+    // for the fight to end and for what its end opened, so it never covers the fight.
+    void showBattleMessage(const std::string& key, const std::string& argument = "");
 
     // ---- notifications ------------------------------------------------------------------------
     void startSkillCallback(const SkillEvent& event);
@@ -182,6 +187,10 @@ private:
     void addEnemy(engine::RefPtr<EnemyCharacter> enemy, int zOrder);
     void startEnemyGroup(double hp, const std::string& name);
     void showTutorialDialog(const std::string& key);
+    void showWaitingMessages();
+    void unlockFirstStory();
+    // A kill's payment still on its 0.7 seconds, made now (the scene is about to go).
+    void settleDeath();
     float screenHeight() const;
 
     engine::RefPtr<engine::Sprite> bgImage;
@@ -199,6 +208,7 @@ private:
     engine::RefPtr<engine::TouchListener> touchListener;
 
     common::BattleState state;
+    std::vector<std::pair<std::string, std::string>> waitingMessages;
     bool tearingDown = false;
     int diaMessageCount = 0;
 };

@@ -12,10 +12,12 @@
 #include "Scene/Ending.h"
 #include "Scene/MainGame.h"
 #include "Scene/Opening.h"
+#include "bridge/AdManager.h"
 #include "bridge/Ext.h"
 #include "character/EnemyCharacter.h"
 #include "common/CommFunc.h"
 #include "common/DataManager.h"
+#include "common/PointManager.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -178,6 +180,12 @@ void MainGame::startBossClock(float limit) {
 }
 
 void MainGame::tickBossClock() {
+    // A video the player is watching covers the fight as a dialog does.
+    static const int kVideoCover = 0;
+    if (Ads::AdManager::isVideoPlaying())
+        state.cover(&kVideoCover);
+    else
+        state.uncover(&kVideoCover);
     const bool timeOut = state.tickBossClock();
     if (!state.isBossClockRunning()) unschedule(kBossClockKey);
     showBossClock();
@@ -253,6 +261,9 @@ void MainGame::defeatBoss(unsigned long long coin) {
         return;
     }
 
+    // The success dialog's dia is paid with the kill, so a quit with the dialog open keeps it; the
+    // HUD shows it when the dialog is left.
+    common::PointManager::setAddPoint(1);
     if (stage % 5 != 0) {
         showBossResultDialog(true);
     } else {
@@ -263,6 +274,8 @@ void MainGame::defeatBoss(unsigned long long coin) {
     data().resetStageEnemyKillCount();
     if (topMenu) topMenu->setEnemyKillCountLabel();
     nextStage();
+    // Stage 2's boss ends the tutorial with its last message, once its success dialog is left.
+    if (data().getStage() == 3) data().setTutorialEndPending(true);
     setBossAppearance(false);
     data().addTotalBossKillCount();
     stopBossClock();
@@ -312,8 +325,7 @@ void MainGame::followConversation(ConversationPurpose purpose) {
             break;
         case ConversationPurpose::TutorialAfter:
             // The tutorial ends where chapter 1 starts: its stage-start story joins the story page.
-            if (const std::string first = state.rules().getStoryKey(1, 0); !first.empty())
-                data().setStoryLog(first, true);
+            unlockFirstStory();
             break;
     }
 }
@@ -324,12 +336,25 @@ void MainGame::followTutorial(const std::string& key) {
     if (key == "tutorial_5" || key == "tutorial_8") showBossAlert(0);
     if (underMenu) underMenu->showTutorialStep(key);
     if (key == "tutorial_9") {
-        addCoin(20);
+        {
+            // The tutorial's end in one write: its gift and chapter 1's story on the story page, so
+            // a quit during the conversation that follows loses neither.
+            common::DataManager::Transaction transaction;
+            addCoin(20);
+            unlockFirstStory();
+            data().setTutorialEndPending(false);
+        }
         openConversation("tutorial_after", ConversationPurpose::TutorialAfter);
     }
 }
 
+void MainGame::unlockFirstStory() {
+    if (const std::string first = state.rules().getStoryKey(1, 0); !first.empty())
+        data().setStoryLog(first, true);
+}
+
 void MainGame::replayStory(StoryReplay which) {
+    settleDeath();
     engine::Director::getInstance()->replaceScene(which == StoryReplay::Opening ? Opening::createScene(false)
                                                                                 : Ending::createScene(false));
 }

@@ -84,6 +84,12 @@ void MainGame::deadEnemies() {
     runAction(afterDeathAction);
 }
 
+void MainGame::settleDeath() {
+    if (!getActionByTag(kAfterDeathActionTag)) return;
+    stopActionByTag(kAfterDeathActionTag);
+    afterDeath();
+}
+
 void MainGame::removeDeadEnemies() {
     state.endGroup();
     const auto dying = enemies;
@@ -159,6 +165,7 @@ void MainGame::nextStage() {
 
 void MainGame::setBossAppearance(bool appearance) {
     state.setBossFight(appearance);
+    if (!appearance) showWaitingMessages();
     if (!topMenu) return;
     if (data().getStageEnemyKillCount() < 9) {
         topMenu->setRevengeVisible(false);

@@ -45,7 +45,7 @@ void AdManager::connectReleaseStatus() {
 void AdManager::playVideo() {
     videoPlaying() = true;
     MyUnityAds::showVideo();
-    common::Sounds::stopBgm();
+    common::Sounds::holdMusic();
     common::Sounds::setSeVolume(0.0f);
     soundHeld() = true;
 }
@@ -74,7 +74,8 @@ void AdManager::endVideoWithoutReward() {
 void AdManager::restoreSoundAfterVideo() {
     if (videoPlaying() || !soundHeld()) return;
     soundHeld() = false;
-    common::Sounds::playMusic("bgm_game");
+    // The music of what the video covered: the boss's in a boss fight.
+    common::Sounds::releaseMusic();
     common::Sounds::setSeVolume(1.0f);
 }
 
@@ -85,6 +86,7 @@ bool AdManager::isVideoPlaying() {
 void AdManager::reset() {
     videoPlaying() = false;
     soundHeld() = false;
+    common::Sounds::dropMusicHold();
 }
 
 }  // namespace Ads

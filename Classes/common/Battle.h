@@ -50,6 +50,9 @@ public:
     virtual void holdBattle(const void* owner) = 0;
     virtual void releaseBattle(const void* owner) = 0;
     virtual bool isBattlePaused() const = 0;
+    // Every dialog on the overlay covers the fight while it is open: the boss clock stands.
+    virtual void coverBattle(const void* owner) = 0;
+    virtual void uncoverBattle(const void* owner) = 0;
     // True from the moment the scene starts leaving: what a leaving dialog would start has nothing
     // left to run on.
     virtual bool isTearingDown() const = 0;

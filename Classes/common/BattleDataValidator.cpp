@@ -44,16 +44,25 @@ struct DialogText {
     Placeholder placeholder;
 };
 const DialogText kDialogTexts[] = {
-    {"tutorial_1", Placeholder::None},      {"tutorial_2", Placeholder::None},
-    {"tutorial_3", Placeholder::None},      {"tutorial_4", Placeholder::None},
-    {"tutorial_5", Placeholder::None},      {"tutorial_6", Placeholder::None},
-    {"tutorial_7", Placeholder::None},      {"tutorial_8", Placeholder::None},
-    {"tutorial_9", Placeholder::None},      {"dia_shortage", Placeholder::None},
-    {"coin_get", Placeholder::Text},        {"unity_ads_receive_callback", Placeholder::None},
-    {"dia_use_evol", Placeholder::Integer}, {"dia_use_level_up", Placeholder::Integer},
+    {"tutorial_1", Placeholder::None},
+    {"tutorial_2", Placeholder::None},
+    {"tutorial_3", Placeholder::None},
+    {"tutorial_4", Placeholder::None},
+    {"tutorial_5", Placeholder::None},
+    {"tutorial_6", Placeholder::None},
+    {"tutorial_7", Placeholder::None},
+    {"tutorial_8", Placeholder::None},
+    {"tutorial_9", Placeholder::None},
+    {"dia_shortage", Placeholder::None},
+    {"coin_get", Placeholder::Text},
+    {"unity_ads_receive_callback", Placeholder::None},
+    {"dia_use_evol", Placeholder::Integer},
+    {"dia_use_level_up", Placeholder::Integer},
     // What the launch says of a save it could not read or cannot write.
-    {"save_read_only", Placeholder::None},  {"save_broken", Placeholder::None},
-    {"save_backup_offer", Placeholder::Text}, {"save_restore_failed", Placeholder::None},
+    {"save_read_only", Placeholder::None},
+    {"save_broken", Placeholder::None},
+    {"save_backup_offer", Placeholder::Text},
+    {"save_restore_failed", Placeholder::None},
     {"save_log_damaged", Placeholder::None},
 };
 

@@ -60,6 +60,14 @@ bool BattleState::release(const void* owner) {
     return holds_.erase(owner) > 0 && holds_.empty();
 }
 
+void BattleState::cover(const void* owner) {
+    if (owner) covers_.insert(owner);
+}
+
+void BattleState::uncover(const void* owner) {
+    covers_.erase(owner);
+}
+
 // ---- the boss clock and result --------------------------------------------------------------------
 
 void BattleState::startBossClock(float limit) {
@@ -85,7 +93,7 @@ bool BattleState::tickBossClock() {
 }
 
 BattleState::BossResult BattleState::decideBossResult(bool success) {
-    if (isCovered()) {
+    if (isHeld()) {
         // A win is paid in its dialog: it waits for the last cover to go. A time-out may be dropped.
         if (success && !bossResultDecided_) {
             bossSuccessWaiting_ = true;
@@ -109,7 +117,7 @@ BattleState::BossResult BattleState::decideBossResult(bool success) {
 }
 
 bool BattleState::takeWaitingSuccess() {
-    return !isCovered() && std::exchange(bossSuccessWaiting_, false);
+    return !isHeld() && std::exchange(bossSuccessWaiting_, false);
 }
 
 bool BattleState::takeBossAfterDeath() {

@@ -42,12 +42,18 @@ public:
     const std::string& getEnemyName() const { return enemyName_; }
     bool isEnemyDying() const { return enemyDying_; }
 
-    // ---- covers: a conversation, a dialog or a video over the fight holds it ---------------------
+    // ---- covers: whatever is over the fight, so the player cannot tap it ------------------------
+    // A hold pauses the fight (a conversation, a result dialog): no hits, and a win waits for it.
     // A count of holds, one per owner; an owner holds at most once and releases only its own.
     void hold(const void* owner);
     // True when this release took the last hold away.
     bool release(const void* owner);
-    bool isCovered() const { return !holds_.empty(); }
+    bool isHeld() const { return !holds_.empty(); }
+    // Any other cover (a message, an offer, a video) lets the fight go on for the player, but
+    // nothing runs against them: the boss clock stands.
+    void cover(const void* owner);
+    void uncover(const void* owner);
+    bool isCovered() const { return isHeld() || !covers_.empty(); }
 
     // ---- the boss fight --------------------------------------------------------------------------
     void setBossFight(bool fight) { bossFight_ = fight; }
@@ -165,6 +171,7 @@ private:
     bool enemyDying_ = false;
 
     std::set<const void*> holds_;
+    std::set<const void*> covers_;
 
     bool bossFight_ = false;
     int lastBossIndex_ = 0;

@@ -488,6 +488,12 @@ bool DataManager::isStoryLog(const std::string& storyKey) {
 void DataManager::setStoryLog(const std::string& storyKey, bool seen) {
     writeBool("story_talk_" + storyKey, seen);
 }
+bool DataManager::isTutorialEndPending() {
+    return readBool("tutorial_end_pending", false);
+}
+void DataManager::setTutorialEndPending(bool pending) {
+    writeBool("tutorial_end_pending", pending);
+}
 
 // ---- switches and music --------------------------------------------------------------------------
 

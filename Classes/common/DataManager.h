@@ -115,6 +115,9 @@ public:
     void setQuestItemReceived(std::string_view key, std::string_view condition, bool received);
     bool isStoryLog(const std::string& storyKey);
     void setStoryLog(const std::string& storyKey, bool seen);
+    // The tutorial's last message is due (stage 2's boss beaten) and has not been closed yet.
+    bool isTutorialEndPending();
+    void setTutorialEndPending(bool pending);
 
     // ---- switches and music -------------------------------------------------------------------
     bool isBgmEnable();

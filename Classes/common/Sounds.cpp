@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/DataManager.h"
 #include "engine/audio/AudioPlayer.h"
@@ -57,9 +58,25 @@ engine::Value Sounds::getSePath(const char* name) {
     return engine::Value(std::string());
 }
 
+namespace {
+struct MusicHold {
+    bool held = false;
+    std::string waiting;  // the path to play when the hold ends
+};
+MusicHold& musicHold() {
+    static MusicHold hold;
+    return hold;
+}
+}  // namespace
+
 void Sounds::playBgm(const char* path, bool loop) {
     auto* data = DataManager::getInstance();
-    if (!path || !data->isBgmEnable()) return;
+    if (!path) return;
+    if (musicHold().held) {
+        musicHold().waiting = path;
+        return;
+    }
+    if (!data->isBgmEnable()) return;
     if (data->getPlayingBgmPath() != path) {
         if (audio().isMusicPlaying()) stopBgm();
         audio().playMusic(path, loop);
@@ -74,8 +91,29 @@ void Sounds::playMusic(const char* name) {
 }
 
 void Sounds::stopBgm() {
+    if (musicHold().held) musicHold().waiting.clear();
     audio().stopMusic();
     DataManager::getInstance()->setPlayingBgmPath("stop");
+}
+
+void Sounds::holdMusic() {
+    if (musicHold().held) return;
+    const std::string playing = DataManager::getInstance()->getPlayingBgmPath();
+    stopBgm();
+    musicHold() = {true, playing == "stop" ? std::string() : playing};
+}
+
+void Sounds::releaseMusic() {
+    if (!musicHold().held) return;
+    const std::string waiting = std::exchange(musicHold(), {}).waiting;
+    if (waiting.empty())
+        playMusic("bgm_game");
+    else
+        playBgm(waiting.c_str(), true);
+}
+
+void Sounds::dropMusicHold() {
+    musicHold() = {};
 }
 
 void Sounds::playSE(const char* path) {

@@ -17,6 +17,11 @@ public:
     // The music of that name, looping.
     static void playMusic(const char* name);
     static void stopBgm();
+    // While a video plays the game is silent: the music asked for meanwhile (or the music that was
+    // playing) waits, and plays when the hold ends; dropping the hold plays nothing.
+    static void holdMusic();
+    static void releaseMusic();
+    static void dropMusicHold();
     static void playSE(const char* path);
     // The effect of that name ("button", "enter", "cancel", "skill").
     static void playEffect(const char* name);

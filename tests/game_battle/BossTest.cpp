@@ -164,6 +164,7 @@ TEST_F(BossTest, AWinWhileTheBattleIsHeldOpensItsDialogOnceReleased) {
     runOnStage(3);
     callMiniBoss();
     advance(1);
+    const int dia = common::PointManager::getPointCount();
     kill();
     const int story = 0;
     game_->holdBattle(&story);
@@ -173,9 +174,12 @@ TEST_F(BossTest, AWinWhileTheBattleIsHeldOpensItsDialogOnceReleased) {
     game_->releaseBattle(&story);
     ASSERT_EQ(openCount<BossSuccessDialog>(), 1) << "the win was kept for the end of the story";
     advance(1);
-    const int dia = common::PointManager::getPointCount();
+    EXPECT_EQ(common::PointManager::getPointCount(), dia + 1) << "the kill paid its dia";
+    EXPECT_EQ(top().getDiaLabel()->getString(), std::to_string(dia) + "個")
+        << "shown when the dialog is left";
     press(open<BossSuccessDialog>(), "onNext");
-    EXPECT_EQ(common::PointManager::getPointCount(), dia + 1) << "and its dia paid";
+    EXPECT_EQ(common::PointManager::getPointCount(), dia + 1) << "paid once";
+    EXPECT_EQ(top().getDiaLabel()->getString(), std::to_string(dia + 1) + "個");
     game_->holdBattle(&story);
     game_->releaseBattle(&story);
     EXPECT_EQ(openCount<BossSuccessDialog>(), 0) << "once";

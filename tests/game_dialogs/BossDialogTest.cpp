@@ -116,7 +116,7 @@ TEST_F(BossDialogTest, EscapeStopsTheFightAndGoesBackToTheBattleMusic) {
     EXPECT_EQ(audio_->currentMusic(), music("bgm_game"));
 }
 
-TEST_F(BossDialogTest, SuccessPaysADiaOnNextAndTheTutorialFollowsOnStagesTwoAndThree) {
+TEST_F(BossDialogTest, SuccessShowsTheKillsDiaOnNextAndTheTutorialFollowsOnStagesTwoAndThree) {
     struct Case {
         int stage;
         const char* tutorial;      // nullptr: nothing follows
@@ -128,18 +128,24 @@ TEST_F(BossDialogTest, SuccessPaysADiaOnNextAndTheTutorialFollowsOnStagesTwoAndT
     common::DataManager* data = common::DataManager::getInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
-        while (data->getStage() < c.stage) data->nextStage();
+        while (data->getStage() < c.stage - 1) data->nextStage();
         int dia = common::PointManager::getPointCount();
+        mainGame_->removeEnemies();
         mainGame_->createMiniBossEnemy();
-        mainGame_->showBossResultDialog(true);
+        mainGame_->setBossAppearance(true);
+        mainGame_->hitEnemies(1e30L);
+        advance(0.75f);
         auto* dialog = topDialog<BossSuccessDialog>();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(mainGame_->isBattlePaused());
+        EXPECT_EQ(common::PointManager::getPointCount(), dia + 1) << "the kill paid the dia";
+        const std::string before = std::to_string(dia) + "個";
         press(dialog, "onNext");
-        EXPECT_EQ(common::PointManager::getPointCount(), dia) << "not before the dialog is ready";
+        EXPECT_EQ(top->getDiaLabel()->getString(), before) << "nothing happens before the dialog is ready";
         advance(0.7f);
         press(dialog, "onNext");
-        EXPECT_EQ(common::PointManager::getPointCount(), dia + 1);
+        EXPECT_EQ(common::PointManager::getPointCount(), dia + 1) << "paid once";
+        EXPECT_EQ(top->getDiaLabel()->getString(), std::to_string(dia + 1) + "個") << "the HUD shows it now";
         EXPECT_EQ(audio_->currentMusic(), music("bgm_game"));
         if (c.tutorial) {
             auto* message = topDialog<CommonDialog>();

@@ -142,6 +142,21 @@ protected:
         ASSERT_NE(game_, nullptr);
     }
 
+    // The game ends where it stands, as when the player quits or the phone closes it (what the store
+    // committed stays), and the battle starts again on the same save.
+    void relaunch() {
+        scene_ = nullptr;
+        game_ = nullptr;
+        engine::Director::reset();
+        store_.reset();
+        GameApplication::resetProcessState();
+        openStore();
+        director()->getWallClock().setFixed(kNow);
+        director()->getRandom().seed(kSeed);
+        silence();
+        ASSERT_NO_FATAL_FAILURE(runMainGame(true));
+    }
+
     static void frames(int count) {
         for (int i = 0; i < count; ++i) director()->mainLoop(kFrame);
     }

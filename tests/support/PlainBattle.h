@@ -35,6 +35,8 @@ public:
     }
     void releaseBattle(const void* owner) override { holds.erase(owner); }
     bool isBattlePaused() const override { return !holds.empty(); }
+    void coverBattle(const void* owner) override { covers.insert(owner); }
+    void uncoverBattle(const void* owner) override { covers.erase(owner); }
     bool isTearingDown() const override { return false; }
 
     engine::Node* getDamageLayer() const override { return nullptr; }
@@ -83,6 +85,9 @@ public:
 private:
     engine::RefPtr<engine::Node> overlay;
     std::set<const void*> holds;
+
+public:
+    std::set<const void*> covers;
 };
 
 }  // namespace testsupport
