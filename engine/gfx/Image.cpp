@@ -72,6 +72,23 @@ std::optional<Image> Image::loadMemory(const void* bytes, size_t size, const std
                        error);
 }
 
+std::optional<DecodedPixels> Image::decodeFile(const std::string& path, std::string* error) {
+    int w = 0, h = 0, channels = 0;
+    if (!readSize(path, w, h, error)) return std::nullopt;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        if (error) *error = path + ": not a readable picture (" + stbi_failure_reason() + ")";
+        return std::nullopt;
+    }
+    DecodedPixels pixels;
+    pixels.width = w;
+    pixels.height = h;
+    pixels.data = data;
+    pixels.owner =
+        std::shared_ptr<const void>(data, [](const void* p) { stbi_image_free(const_cast<void*>(p)); });
+    return pixels;
+}
+
 bool Image::readSize(const std::string& path, int& width, int& height, std::string* error) {
     int channels = 0;
     if (!stbi_info(path.c_str(), &width, &height, &channels)) {

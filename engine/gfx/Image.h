@@ -3,11 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+// Pixels as the decoder left them (8-bit RGBA, rows top to bottom), freed with the last copy of
+// this: what a back end uploads, never copied on the way.
+struct DecodedPixels {
+    int width = 0;
+    int height = 0;
+    const uint8_t* data = nullptr;
+    std::shared_ptr<const void> owner;
+};
 
 struct Image {
     int width = 0;
@@ -22,6 +32,8 @@ struct Image {
     // Decodes a PNG (or any picture stb_image reads). On failure returns nothing and puts the
     // file's name and the cause in *error.
     static std::optional<Image> loadFile(const std::string& path, std::string* error = nullptr);
+    // The same decode without the copy into an Image.
+    static std::optional<DecodedPixels> decodeFile(const std::string& path, std::string* error = nullptr);
     static std::optional<Image> loadMemory(const void* bytes, size_t size, const std::string& name,
                                            std::string* error = nullptr);
     // Reads only the header: width and height without decoding.

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "engine/base/Log.h"
+#include "engine/base/Memory.h"
 #include "engine/gfx/Texture.h"
 
 namespace engine {
@@ -129,12 +130,13 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
             log("%s: cannot create a %dx%d texture: %s", texture.getPath().c_str(), image->width,
                 image->height, SDL_GetError());
         } else {
-            SDL_UpdateTexture(sdlTexture, nullptr, image->pixels.data(), image->width * 4);
+            SDL_UpdateTexture(sdlTexture, nullptr, image->data, image->width * 4);
             SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(sdlTexture,
                                     texture.isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
     }
+    uploaded_ = true;
     // A failed upload keeps an empty handle, so the file is not read again every frame.
     texture.setHandle(std::make_unique<SdlTextureHandle>(owner, sdlTexture));
     return sdlTexture;
@@ -149,6 +151,9 @@ void SdlRenderer::onBeginFrame(const Color4B& clear) {
 
 void SdlRenderer::onEndFrame() {
     if (present_) SDL_RenderPresent(renderer_);
+    // The decodes of this frame's uploads are freed; their memory goes back to the system.
+    if (uploaded_) returnFreedMemory();
+    uploaded_ = false;
 }
 
 void SdlRenderer::onClip(const std::optional<Rect>& designRect) {

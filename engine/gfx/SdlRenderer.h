@@ -48,6 +48,7 @@ private:
     bool ownsWindow_;
     bool present_ = true;
     bool clipEmpty_ = false;
+    bool uploaded_ = false;  // a texture was uploaded this frame
     std::shared_ptr<State> state_;
     std::vector<int> indices_;
 };

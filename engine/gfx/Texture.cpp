@@ -9,6 +9,19 @@ namespace engine {
 
 namespace {
 std::atomic<uint64_t> nextTextureId{1};
+std::string& uploadContext() {
+    static std::string context;
+    return context;
+}
+}  // namespace
+
+void Texture::setUploadContext(std::string context) {
+    uploadContext() = std::move(context);
+}
+
+void Texture::setHandle(std::unique_ptr<TextureHandle> handle) const {
+    if (handle && uploadedDuring_.empty()) uploadedDuring_ = uploadContext().empty() ? "-" : uploadContext();
+    handle_ = std::move(handle);
 }
 
 Texture::Texture() : id_(nextTextureId++) {}
@@ -41,11 +54,12 @@ RefPtr<Texture> Texture::createWithImage(Image image, const std::string& name) {
     return texture;
 }
 
-std::optional<Image> Texture::loadPixels() const {
-    if (memoryImage_) return memoryImage_;
+std::optional<DecodedPixels> Texture::loadPixels() const {
+    if (memoryImage_)
+        return DecodedPixels{memoryImage_->width, memoryImage_->height, memoryImage_->pixels.data(), {}};
     if (decodeFailed_) return std::nullopt;
     std::string error;
-    auto image = Image::loadFile(path_, &error);
+    auto image = Image::decodeFile(path_, &error);
     if (!image) {
         decodeFailed_ = true;
         log("%s", error.c_str());

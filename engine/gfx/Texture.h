@@ -33,12 +33,20 @@ public:
     // Unique for the process's lifetime, never reused (back ends key their caches by it).
     uint64_t getId() const { return id_; }
 
-    // The pixels: decoded from the file each call (the back end uploads and drops them), or the
-    // in-memory image. A decode failure logs once, naming the file.
-    std::optional<Image> loadPixels() const;
+    // The pixels: decoded from the file each call (the back end uploads and drops them), or a view
+    // of the in-memory image. A decode failure logs once, naming the file.
+    std::optional<DecodedPixels> loadPixels() const;
 
     TextureHandle* getHandle() const { return handle_.get(); }
-    void setHandle(std::unique_ptr<TextureHandle> handle) const { handle_ = std::move(handle); }
+    // Also notes the upload context current at the time (the census names it).
+    void setHandle(std::unique_ptr<TextureHandle> handle) const;
+
+    // What is being drawn now (the Director names its running scene), for the census.
+    static void setUploadContext(std::string context);
+    // The upload context when the pixels were first uploaded; empty while never uploaded.
+    const std::string& getUploadedDuring() const { return uploadedDuring_; }
+    // Bytes the decoded pixels take: what the GPU copy (or a software GL's copy in our memory) holds.
+    size_t getDecodedBytes() const { return static_cast<size_t>(width_) * height_ * 4; }
 
     // Smooth (linear) sampling by default; pixel art may ask for nearest.
     void setAntiAlias(bool smooth) { smooth_ = smooth; }
@@ -53,6 +61,7 @@ private:
     bool smooth_ = true;
     std::optional<Image> memoryImage_;
     mutable bool decodeFailed_ = false;
+    mutable std::string uploadedDuring_;
     mutable std::unique_ptr<TextureHandle> handle_;
 };
 

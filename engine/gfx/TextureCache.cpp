@@ -1,8 +1,11 @@
 // The texture cache: one Texture per full path, so every sprite of a file shares one GPU upload.
 #include "engine/gfx/TextureCache.h"
 
+#include <algorithm>
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Memory.h"
 
 namespace engine {
 
@@ -48,6 +51,32 @@ Texture* TextureCache::getTextureForKey(const std::string& name) const {
 
 void TextureCache::removeTextureForKey(const std::string& name) {
     if (textures_.erase(name) == 0) textures_.erase(keyFor(name));
+}
+
+size_t TextureCache::removeUnusedTextures() {
+    size_t removed =
+        std::erase_if(textures_, [](const auto& entry) { return entry.second->referenceCount() == 1; });
+    if (removed > 0) returnFreedMemory();
+    return removed;
+}
+
+std::vector<TextureCensusEntry> TextureCache::census() const {
+    std::vector<TextureCensusEntry> result;
+    for (const auto& [key, texture] : textures_) {
+        TextureCensusEntry entry;
+        entry.key = key;
+        entry.width = texture->getPixelsWide();
+        entry.height = texture->getPixelsHigh();
+        entry.decodedBytes = texture->getDecodedBytes();
+        entry.uploaded = texture->getHandle() != nullptr;
+        entry.uploadedDuring = texture->getUploadedDuring();
+        entry.holders = texture->referenceCount() - 1;
+        result.push_back(std::move(entry));
+    }
+    std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
+        return a.decodedBytes != b.decodedBytes ? a.decodedBytes > b.decodedBytes : a.key < b.key;
+    });
+    return result;
 }
 
 void TextureCache::removeAllTextures() {

@@ -4,11 +4,22 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/gfx/Texture.h"
 
 namespace engine {
+
+// One resident texture as the memory benchmark reports it.
+struct TextureCensusEntry {
+    std::string key;
+    int width = 0, height = 0;
+    size_t decodedBytes = 0;     // width * height * 4
+    bool uploaded = false;       // drawn at least once by a back end that shows pixels
+    std::string uploadedDuring;  // the scene running at the first upload
+    uint32_t holders = 0;        // references besides the cache's own
+};
 
 class TextureCache {
 public:
@@ -21,6 +32,11 @@ public:
     Texture* getTextureForKey(const std::string& name) const;
     void removeTextureForKey(const std::string& name);
     void removeAllTextures();
+    // Drops every texture nothing but the cache holds (a scene that went took its pictures with
+    // it) and gives the freed memory back. Returns how many went.
+    size_t removeUnusedTextures();
+    // Every texture held, largest first.
+    std::vector<TextureCensusEntry> census() const;
     size_t size() const { return textures_.size(); }
 
 private:

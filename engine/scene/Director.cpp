@@ -8,6 +8,8 @@
 
 #include "engine/audio/SilentAudio.h"
 #include "engine/gfx/Renderer.h"
+#include "engine/gfx/Texture.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/NotificationCenter.h"
@@ -85,6 +87,7 @@ void Director::runWithScene(RefPtr<Scene> scene) {
     runningScene_ = std::move(scene);
     runningScene_->onEnter();
     if (runningScene_) runningScene_->onEnterTransitionDidFinish();
+    if (runningScene_) Texture::setUploadContext(runningScene_->getName());
 }
 
 void Director::replaceScene(RefPtr<Scene> scene) {
@@ -108,8 +111,12 @@ void Director::swapScene() {
     if (next) {
         next->onEnter();
         next->onEnterTransitionDidFinish();
+        Texture::setUploadContext(next->getName());
     }
-    // The old tree is released here, after the new scene is in place.
+    // The old tree goes after the new scene is in place, and with it the pictures it alone drew.
+    old = nullptr;
+    next = nullptr;
+    TextureCache::getInstance()->removeUnusedTextures();
 }
 
 // ---- the frame loop -------------------------------------------------------------------------
