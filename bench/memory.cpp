@@ -31,9 +31,10 @@
 #include "engine/gfx/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "host/desktop/DesktopGameApplication.h"
-#include "host/desktop/GameRuntime.h"
-#include "host/desktop/LaunchOptions.h"
+#include "host/common/DesktopGameApplication.h"
+#include "host/common/GameRuntime.h"
+#include "host/common/LaunchOptions.h"
+#include "host/desktop/DesktopHostServices.h"
 
 namespace fs = std::filesystem;
 
@@ -242,7 +243,7 @@ int census() {
     engine::setLogSink([](const std::string&) {});
     {
         auto parsed = LaunchOptions::parse({"--headless", "--data-dir", folder.string(), "--seed", "1"});
-        GameRuntime runtime(parsed.options);
+        GameRuntime runtime(parsed.options, desktopHostInstaller(parsed.options));
         DesktopGameApplication app(false);
         auto renderer =
             std::shared_ptr<engine::SdlRenderer>(engine::SdlRenderer::createOffscreen(kWidth, kHeight));
