@@ -12,12 +12,13 @@ import numpy as np
 from PIL import Image
 
 from .pack import shelf_pack
-from .paths import ASSETS, BuildError
+from .paths import ASSETS, ROOT, BuildError
 from .pngout import save_png
 
 
-def _collect_chars(config: dict, font_dir: Path, resources: Path) -> tuple[dict[str, str], list[str]]:
-    """Every character to hold, mapped to where it came from (for error messages)."""
+def _collect_chars(config: dict, font_dir: Path, resources: Path) -> tuple[dict[str, str], list[str], set[str]]:
+    """Every character to hold, mapped to where it came from (for error messages); the characters the
+    texts scanned add; and every character those texts and the game's code use (the first page's)."""
     chars: dict[str, str] = {}
     for lo, hi in config["ranges"]:
         for cp in range(lo, hi + 1):
@@ -31,6 +32,10 @@ def _collect_chars(config: dict, font_dir: Path, resources: Path) -> tuple[dict[
                 for c in line:
                     chars.setdefault(c, str(path))
     scanned = []
+    used = {chr(cp) for cp in range(32, 127)} | set(config["chars"])
+    for pattern in config["firstPage"]["scan"]:
+        for path in sorted(ROOT.glob(pattern)):
+            used |= set(path.read_text(encoding="utf-8"))
     for pattern in config["scan"]:
         for path in sorted(resources.glob(pattern)):
             if "fonts" in path.relative_to(resources).parts:
@@ -39,11 +44,12 @@ def _collect_chars(config: dict, font_dir: Path, resources: Path) -> tuple[dict[
                 text = path.read_text(encoding="utf-8")
             except UnicodeDecodeError as err:
                 raise BuildError(f"{path}: not UTF-8 text ({err})") from None
+            used |= set(text)
             for c in text:
                 if c not in chars:
                     chars[c] = str(path)
                     scanned.append(c)
-    return chars, scanned
+    return chars, scanned, used
 
 
 def _wanted(c: str) -> bool:
@@ -116,7 +122,7 @@ def build_font(resources: Path) -> list[Path]:
     stroker.set(int(outline * 64), freetype.FT_STROKER_LINECAPS["FT_STROKER_LINECAP_ROUND"],
                 freetype.FT_STROKER_LINEJOINS["FT_STROKER_LINEJOIN_ROUND"], 0)
 
-    chars, scanned = _collect_chars(config, font_dir, resources)
+    chars, scanned, used = _collect_chars(config, font_dir, resources)
     missing = [c for c in scanned if _wanted(c) and face.get_char_index(ord(c)) == 0]
     if missing:
         where = "; ".join(f"U+{ord(c):04X} {c!r} in {chars[c]}" for c in missing[:20])
@@ -163,19 +169,36 @@ def build_font(resources: Path) -> list[Path]:
         }
 
     metrics = {"line_height": line_height, "base": base, "size": size}
-    written = _write_font(config, glyphs, config["out"], outline, _palette(config["outlineColor"]), metrics, resources)
-    written += _write_font(config, plain, config["plain"]["out"], 0, _plain_palette(), metrics, resources)
+    first = {ord(c) for c in used}
+    written = _write_font(config, glyphs, first, config["out"], outline, _palette(config["outlineColor"]), metrics,
+                          resources)
+    written += _write_font(config, plain, first, config["plain"]["out"], 0, _plain_palette(), metrics, resources)
     return written
 
 
-def _write_font(config: dict, glyphs: dict, out: str, outline: int, palette: tuple[list[int], bytes], metrics: dict,
-                resources: Path) -> list[Path]:
+def _write_font(config: dict, glyphs: dict, first: set[int], out: str, outline: int,
+                palette: tuple[list[int], bytes], metrics: dict, resources: Path) -> list[Path]:
+    """The glyphs the texts use go on a first, smaller page, the rest on full pages after it: the game
+    draws from the first page alone, so only its pixels are ever decoded unless a player's name (or
+    another text from outside) asks for a rarer letter."""
     size, line_height, base = metrics["size"], metrics["line_height"], metrics["base"]
     page_size, gap = config["pageSize"], config["padding"]
-    items = [(f"{cp:06X}", g["image"].shape[1], g["image"].shape[0]) for cp, g in glyphs.items() if g["image"] is not None]
-    placed = {int(p.key, 16): p for p in shelf_pack(items, page_size, page_size, gap)}
+    first_height = config["firstPage"]["height"]
+
+    def items(used: bool) -> list[tuple[str, int, int]]:
+        return [(f"{cp:06X}", g["image"].shape[1], g["image"].shape[0]) for cp, g in glyphs.items()
+                if g["image"] is not None and (cp in first) == used]
+
+    placed = {int(p.key, 16): p for p in shelf_pack(items(True), page_size, first_height, gap)}
+    if any(p.page > 0 for p in placed.values()):
+        raise BuildError(f"{out}: the glyphs the texts use overflow the first page of {page_size} x {first_height} "
+                         "(raise firstPage.height in assets/font/font.json)")
+    for p in shelf_pack(items(False), page_size, page_size, gap):
+        p.page += 1
+        placed[int(p.key, 16)] = p
     page_count = max(p.page for p in placed.values()) + 1
-    pages = [np.zeros((page_size, page_size), dtype=np.uint8) for _ in range(page_count)]  # index 0: transparent
+    pages = [np.zeros((first_height if i == 0 else page_size, page_size), dtype=np.uint8)
+             for i in range(page_count)]  # index 0: transparent
     for cp, p in placed.items():
         pages[p.page][p.y:p.y + p.h, p.x:p.x + p.w] = glyphs[cp]["image"]
 
