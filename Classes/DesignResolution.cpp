@@ -4,9 +4,10 @@
 #include <cmath>
 
 engine::ResolutionPolicy DesignResolution::policyFor(engine::Size framePixels) {
-    // A quotient that equals 0.74 exactly rounds to the same double as the constant.
-    double ratio = static_cast<double>(framePixels.width) / static_cast<double>(framePixels.height);
-    if (std::isnan(ratio) || ratio <= kFixedWidthMaxAspect) return engine::ResolutionPolicy::FixedWidth;
+    // Compared as products: 320 × 568 is the design's shape exactly, and must not round past it.
+    const double w = framePixels.width, h = framePixels.height;
+    if (std::isnan(w / h) || w * kDesignSize.height <= h * kDesignSize.width)
+        return engine::ResolutionPolicy::FixedWidth;
     return engine::ResolutionPolicy::ShowAll;
 }
 

@@ -33,6 +33,7 @@ bool ModalLayer::init() {
     RefPtr<LayerColor> backdrop =
         LayerColor::create(Color4B{0, 0, 0, kBackdropAlpha}, visible.width, visible.height);
     backdrop->setPosition(director->getVisibleOrigin());
+    backdrop->setParentFollow({.fillsParent = true});
     addChild(backdrop);
     return true;
 }

@@ -11,7 +11,8 @@ class Battle;
 
 class CharacterArmature : public engine::Armature {
 public:
-    CharacterArmature() = default;
+    // The field's figures stand at a distance from the top of the screen, whatever its height.
+    CharacterArmature() { setParentFollow({.y = 1}); }
 
     // The engine's armature initialisation without a name.
     bool init();

@@ -170,6 +170,16 @@ void Director::setDesignResolutionSize(Size design, ResolutionPolicy policy) {
 }
 
 void Director::updateResolution() {
+    const Size before = winSize_;
+    layOutResolution();
+    const Vec2 delta(winSize_.width - before.width, winSize_.height - before.height);
+    if (delta.x == 0 && delta.y == 0) return;
+    // The scenes were laid out for the old size: their parts follow the window's edges again.
+    for (Scene* scene : {runningScene_.get(), nextScene_.get()})
+        if (scene) scene->parentResized(delta, winSize_);
+}
+
+void Director::layOutResolution() {
     float fw = frameSize_.width, fh = frameSize_.height;
     float dw = designSize_.width, dh = designSize_.height;
     if (!(fw > 0 && fh > 0 && dw > 0 && dh > 0)) {

@@ -149,6 +149,7 @@ private:
     Director();
     void swapScene();
     void updateResolution();
+    void layOutResolution();
     // Releases the scenes and everything that could hold a node while this is still the instance.
     void shutdown();
 

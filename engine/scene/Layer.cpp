@@ -1,4 +1,4 @@
-// A layer takes the window's size when it is made.
+// A layer takes the window's size when it is made, and follows it when the window is resized.
 #include "engine/scene/Layer.h"
 
 #include "engine/scene/Director.h"
@@ -13,6 +13,7 @@ Layer::Layer() {
     ignoreAnchor_ = true;
     anchorPoint_ = {0.5f, 0.5f};
     setContentSize(Director::getInstance()->getWinSize());
+    follow_.fillsParent = true;
 }
 
 }  // namespace engine

@@ -12,6 +12,8 @@ RefPtr<LayerColor> LayerColor::create(const Color4B& color) {
 RefPtr<LayerColor> LayerColor::create(const Color4B& color, float width, float height) {
     auto layer = makeRef<LayerColor>(color);
     layer->setContentSize({width, height});
+    // A size of its own: it no longer grows with its parent.
+    layer->follow_.fillsParent = false;
     return layer;
 }
 

@@ -187,6 +187,30 @@ void Node::setContentSize(const Size& size) {
     transformDirty_ = true;
 }
 
+void Node::parentResized(Vec2 delta, const Size& parentSize) {
+    if (delta.x == 0 && delta.y == 0) return;
+    setPosition(position_.x + follow_.x * delta.x, position_.y + follow_.y * delta.y);
+    if (follow_.cover) setScale(coverScale(parentSize));
+    Vec2 own;
+    const bool group = contentSize_.width == 0 && contentSize_.height == 0;
+    if (follow_.fillsParent) {
+        own = delta;
+        setContentSize({contentSize_.width + delta.x, contentSize_.height + delta.y});
+    } else if (group) {
+        own = delta;
+    }
+    if (own.x == 0 && own.y == 0) return;
+    const Size passed = group && !follow_.fillsParent ? parentSize : contentSize_;
+    // A copy: a child may rebuild its own children while it follows.
+    const std::vector<RefPtr<Node>> children = children_;
+    for (const auto& child : children) child->parentResized(own, passed);
+}
+
+float Node::coverScale(const Size& area) const {
+    if (!(contentSize_.width > 0 && contentSize_.height > 0)) return scaleX_;
+    return std::max(area.width / contentSize_.width, area.height / contentSize_.height);
+}
+
 void Node::setScaleX(float s) {
     scaleX_ = s;
     transformDirty_ = true;

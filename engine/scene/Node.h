@@ -78,6 +78,25 @@ public:
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
 
+    // ---- following the window ----------------------------------------------------------------
+    // How the node keeps its place when its parent's size changes (a window resized): its position
+    // moves by (x, y) times the parent's change (0: its distance to the left or bottom edge stays,
+    // 1: to the right or top edge, 0.5: it stays centred); fillsParent grows its size by the change
+    // (layers and scenes do); cover scales it to cover the whole parent (a background picture).
+    // A node without a size of its own (a group) passes the change on to its children whole.
+    struct ParentFollow {
+        float x = 0, y = 0;
+        bool fillsParent = false;
+        bool cover = false;
+    };
+    void setParentFollow(const ParentFollow& follow) { follow_ = follow; }
+    const ParentFollow& getParentFollow() const { return follow_; }
+    // The parent's size has changed by delta and is now parentSize: the node follows its rule, then
+    // its children follow its own change.
+    virtual void parentResized(Vec2 delta, const Size& parentSize);
+    // The scale at which the node covers an area of that size (cover).
+    float coverScale(const Size& area) const;
+
     void setScale(float s) { setScaleX(s), setScaleY(s); }
     void setScaleX(float s);
     void setScaleY(float s);
@@ -188,6 +207,7 @@ protected:
     Vec2 position_;
     Vec2 anchorPoint_;
     Size contentSize_;
+    ParentFollow follow_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     bool ignoreAnchor_ = false;

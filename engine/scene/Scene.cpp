@@ -1,4 +1,4 @@
-// A scene takes the window's size when it is made.
+// A scene takes the window's size when it is made, and follows it when the window is resized.
 #include "engine/scene/Scene.h"
 
 #include "engine/scene/Director.h"
@@ -13,6 +13,7 @@ Scene::Scene() {
     ignoreAnchor_ = true;
     anchorPoint_ = {0.5f, 0.5f};
     setContentSize(Director::getInstance()->getWinSize());
+    follow_.fillsParent = true;
 }
 
 }  // namespace engine

@@ -281,12 +281,15 @@ RefPtr<Node> SceneReader::readNode(const nlohmann::json& object, SceneReadContex
 
     node->setName(context.text(object, "name", node->getName()));
     node->setTag(context.integer(object, "tag", node->getTag()));
+    Node::ParentFollow follow = node->getParentFollow();
     if (auto size = object.find("size"); size != object.end()) {
         if (size->is_string() && size->get<std::string>() == "parent") {
             node->setContentSize(parentSize);
+            follow.fillsParent = true;
         } else {
             Vec2 wh = context.vec2(object, "size", {});
             node->setContentSize({wh.x, wh.y});
+            follow.fillsParent = false;
         }
     }
     node->setAnchorPoint(context.vec2(object, "anchor", node->getAnchorPoint()));
@@ -323,7 +326,16 @@ RefPtr<Node> SceneReader::readNode(const nlohmann::json& object, SceneReadContex
         context.failAt("corner", "expected bottomLeft, topLeft, topRight or bottomRight");
     }
     layout.percent = context.boolean(object, "percent", false);
-    node->setPosition(layoutPosition(context.vec2(object, "position", {}), layout, parentSize));
+    const Vec2 position = context.vec2(object, "position", {});
+    node->setPosition(layoutPosition(position, layout, parentSize));
+    // Where the parent grows (a window resized), the node keeps the place the file gives it.
+    follow.x = layout.percent ? position.x : 0;
+    follow.y = layout.percent ? position.y : 0;
+    if (layout.fromRight) follow.x = 1 - follow.x;
+    if (layout.fromTop) follow.y = 1 - follow.y;
+    follow.cover = context.boolean(object, "cover", false);
+    if (follow.cover) node->setScale(node->coverScale(parentSize));
+    node->setParentFollow(follow);
     context.layouts[node.get()] = layout;
 
     if (auto id = context.text(object, "id", ""); !id.empty()) {

@@ -222,3 +222,67 @@ TEST_F(SceneReaderTest, WidgetsGetTheirCallbacksAndScrollViewsTheirRows) {
 }
 
 }  // namespace
+
+// A window made taller or shorter while the scene runs: each node keeps the place its corner and
+// percent give it (and a place code moved it to), layers and parent-sized nodes grow, a cover
+// background covers again, a group passes the change to its children, and the way back restores all.
+TEST_F(SceneReaderTest, AResizedWindowLaysTheRunningSceneOutAgain) {
+    Director& director = *Director::getInstance();
+    director.setDesignResolutionSize(Size(640, 1136), ResolutionPolicy::FixedWidth);
+    director.setFrameSize(Size(640, 1136));
+    SceneReader reader(library);
+    RefPtr<Node> root = reader.readNodeGraphFromString(R"({
+      "format": "mt-scene/1",
+      "root": { "class": "Layer", "size": "parent", "children": [
+        { "class": "LayerColor", "name": "fill", "size": "parent", "color": [1, 2, 3] },
+        { "class": "Sprite", "name": "bg", "file": "ccbResources/MainGame/bg/stage01.png", "corner": "topLeft",
+          "position": [320, 0], "anchor": [0.5, 1], "cover": true },
+        { "class": "Node", "name": "hud", "corner": "topLeft", "position": [20, 100] },
+        { "class": "Node", "name": "moved", "corner": "topLeft", "position": [20, 100] },
+        { "class": "Node", "name": "badge", "corner": "topRight", "position": [30, 40] },
+        { "class": "Node", "name": "middle", "percent": true, "position": [0.5, 0.25] },
+        { "class": "Node", "name": "menu", "position": [320, 180] },
+        { "class": "Node", "name": "group", "children": [ { "class": "Node", "name": "inGroup" } ] },
+        { "class": "Node", "name": "box", "size": [100, 100], "children": [
+          { "class": "Node", "name": "inBox", "corner": "topLeft", "position": [10, 10] } ] } ] }
+    })",
+                                                       "Resize.ccbi");
+    ASSERT_TRUE(root) << reader.getLastError();
+    RefPtr<Scene> scene = Scene::create();
+    scene->addChild(root);
+    director.runWithScene(scene);
+    director.mainLoop(0);
+    auto at = [&](const char* name) { return root->getChildByName(name)->getPosition(); };
+    root->getChildByName("moved")->setPositionY(1000);  // code moved it 36 points down
+    // Placed by code in a group, 10 points from the top, as the field's figures are.
+    Node* inGroup = root->getChildByName("group")->getChildByName("inGroup");
+    inGroup->setPosition(10, 1126);
+    inGroup->setParentFollow({.y = 1});
+
+    struct Shape {
+        Size frame;
+        float height;  // of the scenes
+    } shapes[] = {{{640, 1400}, 1400}, {{390, 844}, 1385.0256f}, {{640, 1136}, 1136}};
+    for (const Shape& shape : shapes) {
+        director.setFrameSize(shape.frame);
+        const float h = shape.height;
+        SCOPED_TRACE(h);
+        EXPECT_NEAR(scene->getContentSize().height, h, 1e-3);
+        EXPECT_NEAR(root->getContentSize().height, h, 1e-3);
+        EXPECT_NEAR(root->getChildByName("fill")->getContentSize().height, h, 1e-3);
+        EXPECT_NEAR(at("bg").y, h, 1e-3);
+        EXPECT_NEAR(root->getChildByName("bg")->getScale(), h / 1136, 1e-4);
+        EXPECT_NEAR(at("hud").y, h - 100, 1e-3);
+        EXPECT_FLOAT_EQ(at("hud").x, 20);
+        EXPECT_NEAR(at("moved").y, h - 136, 1e-3);
+        EXPECT_NEAR(at("badge").y, h - 40, 1e-3);
+        EXPECT_FLOAT_EQ(at("badge").x, 610);
+        EXPECT_NEAR(at("middle").y, h * 0.25f, 1e-3);
+        EXPECT_FLOAT_EQ(at("middle").x, 320);
+        EXPECT_FLOAT_EQ(at("menu").y, 180);
+        EXPECT_NEAR(inGroup->getPositionY(), h - 10, 1e-3);
+        // A node of its own size is the parent of its children: it did not grow.
+        EXPECT_FLOAT_EQ(root->getChildByName("box")->getChildByName("inBox")->getPositionY(), 90);
+    }
+    Director::reset();
+}

@@ -16,7 +16,7 @@ TEST_F(ShellTest, LaunchSetsTheViewByTheScreensShape) {
     } cases[] = {
         {{1080, 1920}, ResolutionPolicy::FixedWidth},  // 0.5625
         {{1536, 2048}, ResolutionPolicy::ShowAll},     // 0.75
-        {{740, 1000}, ResolutionPolicy::FixedWidth},   // exactly 0.74
+        {{700, 1000}, ResolutionPolicy::ShowAll},      // squarer than the design: borders, not squeezed
     };
     for (const Case& c : cases) {
         launch(c.frame);
