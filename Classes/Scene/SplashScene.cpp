@@ -15,8 +15,10 @@ engine::RefPtr<SplashScene> SplashScene::create() {
     auto layer = engine::makeRef<SplashScene>();
     auto picture = engine::Sprite::create(kPicture);
     const engine::Size size = layer->getContentSize();
-    picture->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-    picture->setPosition(engine::Vec2(size.width * 0.5f, size.height));
+    // Centred and covering the screen at any height (a tall phone crops its sides a little).
+    picture->setPosition(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
+    picture->setParentFollow({.x = 0.5f, .y = 0.5f, .cover = 1});
+    picture->setScale(picture->coverScale(size));
     layer->addChild(picture);
     return layer;
 }

@@ -190,7 +190,7 @@ void Node::setContentSize(const Size& size) {
 void Node::parentResized(Vec2 delta, const Size& parentSize) {
     if (delta.x == 0 && delta.y == 0) return;
     setPosition(position_.x + follow_.x * delta.x, position_.y + follow_.y * delta.y);
-    if (follow_.cover) setScale(coverScale(parentSize));
+    if (follow_.cover > 0) setScale(coverScale(parentSize) * follow_.cover);
     Vec2 own;
     const bool group = contentSize_.width == 0 && contentSize_.height == 0;
     if (follow_.fillsParent) {

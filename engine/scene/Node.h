@@ -82,12 +82,13 @@ public:
     // How the node keeps its place when its parent's size changes (a window resized): its position
     // moves by (x, y) times the parent's change (0: its distance to the left or bottom edge stays,
     // 1: to the right or top edge, 0.5: it stays centred); fillsParent grows its size by the change
-    // (layers and scenes do); cover scales it to cover the whole parent (a background picture).
+    // (layers and scenes do); cover > 0 scales it to cover the whole parent times cover (a background
+    // picture; a little more than 1 leaves room to pan it).
     // A node without a size of its own (a group) passes the change on to its children whole.
     struct ParentFollow {
         float x = 0, y = 0;
         bool fillsParent = false;
-        bool cover = false;
+        float cover = 0;
     };
     void setParentFollow(const ParentFollow& follow) { follow_ = follow; }
     const ParentFollow& getParentFollow() const { return follow_; }

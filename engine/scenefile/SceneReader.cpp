@@ -333,8 +333,13 @@ RefPtr<Node> SceneReader::readNode(const nlohmann::json& object, SceneReadContex
     follow.y = layout.percent ? position.y : 0;
     if (layout.fromRight) follow.x = 1 - follow.x;
     if (layout.fromTop) follow.y = 1 - follow.y;
-    follow.cover = context.boolean(object, "cover", false);
-    if (follow.cover) node->setScale(node->coverScale(parentSize));
+    if (auto cover = object.find("cover"); cover != object.end() && cover->is_boolean()) {
+        follow.cover = cover->get<bool>() ? 1 : 0;
+    } else {
+        follow.cover = static_cast<float>(context.number(object, "cover", 0));
+        if (follow.cover < 0 || follow.cover > 4) context.failAt("cover", "expected true, false or 0 to 4");
+    }
+    if (follow.cover > 0) node->setScale(node->coverScale(parentSize) * follow.cover);
     node->setParentFollow(follow);
     context.layouts[node.get()] = layout;
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Autoplay.h"
+#include "DesignResolution.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/NullRenderer.h"
@@ -111,6 +112,9 @@ bool QaDriver::perform(const QaAction& action) {
                    fail(action, "the screenshot " + action.text + " was not written");
         case QaAction::Kind::Dump:
             return dump(action.text) || fail(action, "the dump " + action.text + " was not written");
+        case QaAction::Kind::Resize:
+            resize(action.width, action.height);
+            return true;
     }
     return fail(action, "unhandled action");
 }
@@ -201,8 +205,19 @@ void QaDriver::enterForeground() {
     app_.applicationWillEnterForeground();
 }
 
+void QaDriver::resize(int width, int height) {
+    // As the window's size event does: the layout rule again, and a frame at the new size.
+    DesignResolution::apply(director(), engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    shots_.reset();
+    advanceFrames(1);
+}
+
 bool QaDriver::screenshot(const std::string& path) {
-    if (!shots_) shots_ = std::make_unique<engine::Screenshot>(kShotWidth, kShotHeight);
+    // The window as the player sees it: its size in pixels, borders included.
+    const engine::Size frame = director().getFrameSize();
+    if (!shots_)
+        shots_ = std::make_unique<engine::Screenshot>(static_cast<int>(std::lround(frame.width)),
+                                                      static_cast<int>(std::lround(frame.height)));
     return shots_->saveRunningScene(path);
 }
 

@@ -20,7 +20,7 @@ public:
     // The autoplay's frames: a finger at five taps a second needs no finer, and a playthrough of
     // two virtual days then takes well under a minute.
     static constexpr int kAutoplayFramesPerSecond = 20;
-    // Screenshots are taken at the design size.
+    // The window's size when --window does not give one (screenshots are taken at the window's size).
     static constexpr int kShotWidth = 640, kShotHeight = 1136;
 
     QaDriver(const LaunchOptions& options, GameRuntime& runtime, AppDelegate& app);
@@ -51,6 +51,7 @@ private:
     void enterBackground();
     void enterForeground();
     bool screenshot(const std::string& path);
+    void resize(int width, int height);
     bool dump(const std::string& path);
     // Reports what went wrong at the action's line; always false.
     bool fail(const QaAction& action, const std::string& what);

@@ -38,6 +38,7 @@ constexpr ActionName kActions[] = {
     {"foreground", QaAction::Kind::Foreground},
     {"screenshot", QaAction::Kind::Screenshot},
     {"dump", QaAction::Kind::Dump},
+    {"resize", QaAction::Kind::Resize},
 };
 
 std::string knownActions() {
@@ -99,6 +100,18 @@ std::string readAction(const std::string& key, const json& value, QaAction& acti
                 return "\"" + key + "\" wants a file name";
             action.text = value.get<std::string>();
             return "";
+        case QaAction::Kind::Resize: {
+            auto w = value.is_array() && value.size() == 2
+                         ? engine::jsonWholeNumber(value[0], 1, QaScript::kMaxWindowSide)
+                         : std::nullopt;
+            auto h = value.is_array() && value.size() == 2
+                         ? engine::jsonWholeNumber(value[1], 1, QaScript::kMaxWindowSide)
+                         : std::nullopt;
+            if (!w || !h) return "\"resize\" wants [width, height] in whole pixels from 1 to 16384";
+            action.width = static_cast<int>(*w);
+            action.height = static_cast<int>(*h);
+            return "";
+        }
     }
     return "unhandled action";
 }

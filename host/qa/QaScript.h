@@ -23,15 +23,17 @@ struct QaAction {
         Background,
         Foreground,
         Screenshot,
-        Dump
+        Dump,
+        Resize
     };
     Kind kind = Kind::Wait;
-    int line = 0;              // 1-based line in the file
-    engine::Vec2 point;        // tap, down, move, up
-    std::string text;          // press: the name; screenshot and dump: the file
-    bool optional = false;     // press
-    double seconds = 0;        // wait, settle, hold
-    int64_t epochSeconds = 0;  // clock
+    int line = 0;               // 1-based line in the file
+    engine::Vec2 point;         // tap, down, move, up
+    std::string text;           // press: the name; screenshot and dump: the file
+    bool optional = false;      // press
+    double seconds = 0;         // wait, settle, hold
+    int64_t epochSeconds = 0;   // clock
+    int width = 0, height = 0;  // resize: the window's new size in pixels
 };
 
 // What performs script actions as a player would: the QA driver. The autoplay acts through it.
@@ -50,6 +52,8 @@ public:
     static constexpr double kMaxWaitSeconds = 366.0 * 24 * 3600;
     // The longest settle or hold: real seconds the driver may spend waiting.
     static constexpr double kMaxSettleSeconds = 600;
+    // The largest window side a resize may ask for.
+    static constexpr int kMaxWindowSide = 16384;
 
     std::string fileName;
     std::vector<QaAction> actions;

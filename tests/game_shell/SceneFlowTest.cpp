@@ -20,18 +20,31 @@ void tap(Vec2 at) {
     touches.dispatchTouchEnded(1, at);
 }
 
-TEST_F(ShellTest, SplashHangsItsPictureFromTheTopEdge) {
-    launch(Size(1080, 1920));  // fixed width: the visible height is 1137.8
-    Scene* scene = director()->getRunningScene();
-    ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->getChildrenCount(), 1u);
-    Node* layer = scene->getChildren()[0].get();
-    ASSERT_EQ(layer->getChildrenCount(), 1u);
-    auto* picture = dynamic_cast<Sprite*>(layer->getChildren()[0].get());
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->getAnchorPoint(), Vec2(0.5f, 1.0f));
-    EXPECT_FLOAT_EQ(picture->getPosition().x, director()->getWinSize().width / 2);
-    EXPECT_FLOAT_EQ(picture->getPosition().y, director()->getWinSize().height);
+// The splash fills the screen at any shape from 9:21 to a tablet, with no black band, and shows its
+// whole 640 x 1136 design (the emblem and the title) uncropped.
+TEST_F(ShellTest, SplashCoversEveryShapeAndShowsItsWholeDesign) {
+    for (Size frame : {Size(1080, 1920), Size(390, 844), Size(360, 800), Size(630, 1470), Size(768, 1024),
+                       Size(700, 1000)}) {
+        launch(frame);
+        SCOPED_TRACE(std::to_string(frame.width) + "x" + std::to_string(frame.height));
+        Scene* scene = director()->getRunningScene();
+        ASSERT_NE(scene, nullptr);
+        ASSERT_EQ(scene->getChildrenCount(), 1u);
+        Node* layer = scene->getChildren()[0].get();
+        ASSERT_EQ(layer->getChildrenCount(), 1u);
+        auto* picture = dynamic_cast<Sprite*>(layer->getChildren()[0].get());
+        ASSERT_NE(picture, nullptr);
+        const Size win = director()->getWinSize();
+        const Rect box = picture->getBoundingBox();
+        EXPECT_LE(box.getMinX(), 0.01f);
+        EXPECT_GE(box.getMaxX(), win.width - 0.01f);
+        EXPECT_LE(box.getMinY(), 0.01f);
+        EXPECT_GE(box.getMaxY(), win.height - 0.01f);
+        // The design is the picture's middle 1136 rows, at one point per pixel.
+        EXPECT_FLOAT_EQ(picture->getScale(), 1);
+        EXPECT_FLOAT_EQ(picture->getPosition().y, win.height / 2);
+        EXPECT_GE(win.height / 2 - 568, 0);
+    }
 }
 
 TEST_F(ShellTest, FirstLaunchGoesFromSplashThroughLoadingToTheOpeningThenTheBattle) {
