@@ -501,7 +501,19 @@ void MainGame::setBgImage() {
                                                  "stage09.png", "stage10.png"};
     const int chapter = state.rules().getChapterNo(data().getStage());
     const char* file = chapter >= 1 && chapter <= 10 ? kByChapter[chapter - 1] : "stage01.png";
-    if (bgImage) bgImage->setTexture(std::string("ccbResources/MainGame/bg/") + file);
+    showBackground(std::string("ccbResources/MainGame/bg/") + file);
+}
+
+void MainGame::showBackground(const std::string& file) {
+    if (!bgImage) return;
+    bgImage->setTexture(file);
+    if (bgMirror) bgMirror->removeFromParent();
+    bgMirror = engine::Sprite::create(file);
+    if (!bgMirror) return;
+    bgMirror->setFlippedY(true);
+    bgMirror->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    bgMirror->setPosition(bgImage->getContentSize().width * 0.5f, 0);
+    bgImage->addChild(bgMirror);
 }
 
 bool MainGame::checkClearQuest() {

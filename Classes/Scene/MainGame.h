@@ -194,6 +194,10 @@ private:
     float screenHeight() const;
 
     engine::RefPtr<engine::Sprite> bgImage;
+    // The field's picture mirrored below it: a screen taller than the design sees grass, not black,
+    // between the field and the menu.
+    engine::RefPtr<engine::Sprite> bgMirror;
+    void showBackground(const std::string& file);
     engine::RefPtr<engine::Sprite> logo;
     engine::RefPtr<engine::Node> effectLine;
 

@@ -136,7 +136,7 @@ void MainGame::createBossEnemy() {
         } else {
             key = "bossLastEvol";
             multiplier = 8.0;
-            if (bgImage) bgImage->setTexture("ccbResources/MainGame/bg/stage08.png");
+            showBackground("ccbResources/MainGame/bg/stage08.png");
         }
     }
     const engine::ValueMap row = state.rules().getEnemyCharaInfo(key);
