@@ -1,5 +1,6 @@
-// The tab bar covers the open panel's lower part: on a tall and on a short window, every story row
-// and every switch and statistic of the settings page can still be scrolled into sight.
+// The tab bar covers the open panel's lower part: at the design's height and on tall phones (no
+// window lays the game out shorter than the design), every story row and every switch and
+// statistic of the settings page can still be scrolled into sight.
 #include "DesignResolution.h"
 #include "PagesFixture.h"
 
@@ -31,7 +32,7 @@ TEST_P(PagesInSightTest, EveryRowCanBeScrolledClearOfTheTabs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowHeights, PagesInSightTest, ::testing::Values(1136.0f, 960.0f));
+INSTANTIATE_TEST_SUITE_P(WindowHeights, PagesInSightTest, ::testing::Values(1136.0f, 1385.0f, 1493.0f));
 
 }  // namespace
 }  // namespace pagestest
