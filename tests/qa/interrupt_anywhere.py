@@ -42,15 +42,7 @@ ANSWERS = ("onSkip", "onClose", "onNext", "onNo")
 # Faults being mended, each with the cuts it fails today: the cut (its dump and what it owed) and
 # the findings it explains. A mark that explains no finding any more fails the test: remove it
 # with its fix, and the cuts it covered must then pass.
-KNOWN = [
-    {"fault": "issue 20 item 1: a boss's dia is paid only by the success dialog's つぎのステージへ",
-     "cut": lambda cut, debt: "onNext" in covers(cut),
-     "finding": ("dia:",)},
-    {"fault": "issue 20 item 2: tutorial_9 or the tutorial_after conversation left open is never finished "
-              "(no 20 coins, the story row 第1章 はじまり locked)",
-     "cut": lambda cut, debt: stage(cut) == 3 and "story_talk_chapter1_stage_start" not in true_keys(cut),
-     "finding": ("coins:", "story rows lost:")},
-]
+KNOWN = []
 
 
 def line(**action):
