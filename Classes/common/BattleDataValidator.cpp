@@ -8,7 +8,7 @@
 #include <optional>
 #include <set>
 
-#include "common/BattleRules.h"
+#include "common/CharacterLimits.h"
 #include "common/DataChecker.h"
 
 namespace common {
@@ -251,7 +251,7 @@ Problems BattleDataValidator::checkHero(const std::string& file, const Value& ro
         return c.take();
     }
     checkCharacter(c, row, "", true);
-    if (const Value* id = find(row, "id"); id && isWhole(*id) && id->asInt64() != BattleRules::kHeroId)
+    if (const Value* id = find(row, "id"); id && isWhole(*id) && id->asInt64() != kHeroId)
         c.fail("id", "the hero's id must be 1, found " + shown(*id));
     return c.take();
 }
@@ -269,7 +269,7 @@ Problems BattleDataValidator::checkFellows(const std::string& file, const Value&
             previousStage = stage->asDouble();
         }
     }
-    c.idRun(rows, BattleRules::kHeroId + 1, "fellows (the hero is 1)");
+    c.idRun(rows, kHeroId + 1, "fellows (the hero is 1)");
     return c.take();
 }
 

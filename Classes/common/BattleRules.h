@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "common/CharacterLimits.h"
 #include "engine/base/Value.h"
 
 namespace common {
 
 class BattleRules {
 public:
-    static constexpr int kHeroId = 1;
-    // A character evolves from 1 up to this evolution number, and levels up to this level.
-    static constexpr int kEvolutionCap = 5;
-    static constexpr int kLevelCap = 300;
+    static constexpr int kHeroId = common::kHeroId;
+    static constexpr int kEvolutionCap = common::kEvolutionCap;
+    static constexpr int kLevelCap = common::kLevelCap;
     static constexpr const char* kMainCharacterFile = "gameInfos/MainCharacter.plist";
     static constexpr const char* kFellowCharactersFile = "gameInfos/FellowCharacters.plist";
     static constexpr const char* kEnemyCharacterFile = "gameInfos/EnemyCharacter.plist";

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "common/BattleRules.h"
+#include "common/CharacterLimits.h"
 #include "common/CommFunc.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -320,7 +320,7 @@ void DataManager::setLevel(int id, int level) {
     writeInt(charaKey(id, "level"), level);
 }
 int DataManager::getEvolutionNo(int id) {
-    return readIntWithin(charaKey(id, "evolution_no"), 1, 1, BattleRules::kEvolutionCap);
+    return readIntWithin(charaKey(id, "evolution_no"), 1, 1, kEvolutionCap);
 }
 void DataManager::setEvolutionNo(int id, int evoNo) {
     writeInt(charaKey(id, "evolution_no"), evoNo);

@@ -11,7 +11,8 @@ set(expected
   "Classes/Dialog/CommonDialog.cpp: includes Layer/UnderMenu.h, but Dialog may use only: common bridge character"
   "Classes/Layer/TextBox.cpp: includes \"host/desktop/QaDriver.h\", which is outside the game and the engine"
   "Classes/character/Skill.cpp: includes nlohmann/json.hpp, a library character does not name"
-  "Classes/extra/Stray.cpp: extra/ is no part's folder")
+  "Classes/extra/Stray.cpp: extra/ is no part's folder"
+  "Classes/: an include circle: Scene/MainGame -> Scene/Opening -> Scene/MainGame")
 foreach(fault ${expected})
   string(FIND "${output}" "${fault}" at)
   if(at EQUAL -1)
