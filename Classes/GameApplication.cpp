@@ -40,8 +40,10 @@ void registerWithPushService() {
 }  // namespace
 
 std::shared_ptr<engine::PreferenceStore> GameApplication::openSave() {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->removeUnfinishedWrites(files->getWritablePath());
     std::shared_ptr<engine::PreferenceStore> store =
-        engine::PreferenceStore::open(engine::FileUtils::getInstance()->getWritablePath() + kSaveFile);
+        engine::PreferenceStore::open(files->getWritablePath() + kSaveFile);
     if (store->movedAsidePath()) {
         engine::log("The save could not be read; it was kept as %s and a new save was started",
                     store->movedAsidePath()->c_str());
@@ -53,6 +55,7 @@ void GameApplication::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
     seedRandom();
     common::DataManager::getInstance()->agreeSavedRanges();
+    SaveNotice::watchTheDisk();
     backUpTheSave();
     // The save store reports quests to analytics through the host, which it may not include.
     common::DataManager::setAnalyticsSink(
@@ -116,6 +119,7 @@ void GameApplication::applicationWillEnterForeground() {
 
 void GameApplication::resetProcessState() {
     common::DataManager::getInstance()->reset();
+    SaveNotice::reset();
     Ads::AdManager::reset();
     AdTarn::reset();
     GrowthPush::reset();

@@ -11,6 +11,7 @@
 #include "common/DataManager.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/store/PreferenceStore.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +20,8 @@ using engine::PreferenceStore;
 namespace SaveNotice {
 
 namespace {
+
+bool diskFullTold = false;
 
 bool showMessage(engine::Node& parent, const std::string& key, std::function<void()> done) {
     engine::RefPtr<CommonDialog> dialog = CommonDialogCreator::createLayer(key);
@@ -89,6 +92,25 @@ bool show(engine::Node& parent, std::function<void()> done) {
     if (!dialog) return false;
     dialog->showOn(parent);
     return true;
+}
+
+void watchTheDisk() {
+    PreferenceStore* store = engine::Director::getInstance()->getPreferenceStore();
+    if (!store) return;
+    store->setHoldingObserver([](bool holding) {
+        if (!holding || diskFullTold) return;
+        diskFullTold = true;
+        engine::log("The disk is full: the game goes on, and progress is kept once there is room");
+        // Shown after the write that found the disk full, never in the middle of it.
+        engine::Director::getInstance()->postToMainThread([] {
+            if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+                showMessage(*scene, "save_disk_full", [] {});
+        });
+    });
+}
+
+void reset() {
+    diskFullTold = false;
 }
 
 bool isBackupOffered() {

@@ -18,6 +18,13 @@ namespace SaveNotice {
 // there is nothing to tell.
 bool show(engine::Node& parent, std::function<void()> done);
 
+// From now on, the first time in a session that the save's disk is full, the player is told over
+// the running scene that progress cannot be kept until space is freed; play goes on from memory,
+// and the save says nothing more when its writes reach the disk again.
+void watchTheDisk();
+// Forgets that the player was told (a new session in the same process).
+void reset();
+
 // A backup is offered and not answered yet: the save in play is a stand-in, not worth a backup.
 bool isBackupOffered();
 

@@ -64,6 +64,7 @@ const DialogText kDialogTexts[] = {
     {"save_backup_offer", Placeholder::Text},
     {"save_restore_failed", Placeholder::None},
     {"save_log_damaged", Placeholder::None},
+    {"save_disk_full", Placeholder::None},
 };
 
 void checkParts(DataChecker& c, const Value& row, const std::string& path) {

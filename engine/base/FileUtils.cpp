@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -197,6 +198,31 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& fu
         return false;
     }
     return true;
+}
+
+void FileUtils::removeUnfinishedWrites(const std::string& folder) const {
+    static const std::string kMark = ".tmp-";
+    std::error_code error;
+    std::vector<fs::path> unfinished;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const size_t mark = name.rfind(kMark);
+        if (mark == std::string::npos || mark == 0 || !entry.is_regular_file(error)) continue;
+        // "<pid>-<n>", both decimal.
+        const std::string tail = name.substr(mark + kMark.size());
+        const size_t dash = tail.find('-');
+        if (dash == std::string::npos || dash == 0 || dash > 9 || dash + 1 == tail.size() ||
+            tail.find_first_not_of("0123456789-") != std::string::npos ||
+            tail.find('-', dash + 1) != std::string::npos)
+            continue;
+        const long pid = std::stol(tail.substr(0, dash));
+        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        unfinished.push_back(entry.path());
+    }
+    for (const fs::path& file : unfinished) {
+        fs::remove(file, error);
+        log("FileUtils: removed \"%s\", left unfinished by a killed session", file.c_str());
+    }
 }
 
 }  // namespace engine

@@ -46,6 +46,9 @@ public:
     // Writes text to fullPath atomically: a temporary file beside it, synced, then renamed over it,
     // so a crash leaves either the old file or the new one. False (and a log line) on failure.
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
+    // Removes from folder the temporary files of writeStringToFile that a killed process left
+    // ("<name>.tmp-<pid>-<n>" of a process that is gone); a running one's and any other file stay.
+    void removeUnfinishedWrites(const std::string& folder) const;
 
 private:
     FileUtils() = default;

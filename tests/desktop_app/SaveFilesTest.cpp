@@ -171,4 +171,53 @@ TEST_F(SaveFilesTest, ImportedLifetimeCoinsBelowTheCoinsHeldAreRaisedToThem) {
     EXPECT_EQ(saved["total_coin_count"], "5007");
 }
 
+// On a disk with no room left, the fight goes on from memory: the kills count, the boss comes and
+// the stage passes, and the player is told once, in a message of the game's own, that progress
+// cannot be kept until space is freed. Runs in a mount namespace of its own with a small tmpfs;
+// skipped where this machine lets no test mount one.
+TEST_F(SaveFilesTest, FullDiskIsToldOnceAndThePlayGoesOnFromMemory) {
+    const std::string qa = std::string(MT_SOURCE_DIR) + "/tests/qa/first_boss.jsonl";
+    std::ifstream in(qa);
+    std::string script = "{\"clock\": 1425556800}\n{\"wait\": 0.8}\n{\"dump\": \"told.json\"}\n", line;
+    while (std::getline(in, line))
+        if (line.rfind("{\"clock\"", 0) != 0) script += line + "\n";
+    script += "{\"dump\": \"end.json\"}\n";
+    std::ofstream(dir / "full.jsonl") << script;
+    std::ofstream(dir / "first.jsonl") << "{\"clock\": 1425556800}\n{\"wait\": 1}\n";
+    const std::string data = (dir / "data").string();
+    const std::string program =
+        std::string("'") + MT_PROGRAM + "' --headless --seed 3 --start battle --data-dir '" + data + "'";
+    // A first launch makes the save, then every byte of the disk is taken.
+    const std::string inside = "mount -t tmpfs -o size=256k tmpfs '" + data + "' || exit 77; " + program +
+                               " --script first.jsonl || exit 1; dd if=/dev/zero of='" + data +
+                               "/filler' bs=4k 2>/dev/null; dd if=/dev/zero of='" + data +
+                               "/filler2' bs=1 2>/dev/null; " + program + " --script full.jsonl";
+    const std::string command =
+        "cd '" + dir.string() + "' && unshare -m sh -c \"" + inside + "\" > /dev/null 2> stderr.txt";
+    const int status = std::system(command.c_str());
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string errors = readFile(dir / "stderr.txt");
+    if (code == 77 || errors.find("unshare") != std::string::npos)
+        GTEST_SKIP() << "this machine lets no test mount a small disk: " << errors;
+    ASSERT_EQ(code, 0) << errors;
+
+    const std::string message =
+        "保存する場所がいっぱいみたい…\n空きができるまで、\n進みぐあいは残せないよ。\nこのまま遊んでいてね。";
+    auto shows = [&](const json& dump) {
+        for (const json& node : dump["nodes"])
+            if (node.value("text", "") == message) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(json::parse(readFile(dir / "told.json")))) << "the player is told";
+    const json end = json::parse(readFile(dir / "end.json"));
+    EXPECT_FALSE(shows(end)) << "and told once";
+    EXPECT_EQ(end["store"]["current_stage"], "2") << "the mini-boss came and was beaten";
+    EXPECT_EQ(end["store"]["total_boss_kill_count"], "1");
+    size_t told = 0;
+    for (size_t at = errors.find("The disk is full"); at != std::string::npos;
+         at = errors.find("The disk is full", at + 1))
+        ++told;
+    EXPECT_EQ(told, 1u) << errors;
+}
+
 }  // namespace

@@ -1,11 +1,15 @@
 // FileUtils on real folders: search-path order, missing files logged once by name, the XDG data
 // folder and its override, atomic writes, and plist files whose content is not what was asked for.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -159,6 +163,46 @@ TEST_F(FileUtilsTest, WriteStringToFileReplacesWholeAndLeavesNoTemporary) {
     std::string nowhere = root_ + "/no/such/folder/file.txt";
     EXPECT_FALSE(files->writeStringToFile("x", nowhere));
     EXPECT_NE(logText().find(nowhere), std::string::npos) << logText();
+}
+
+// A process killed while it writes leaves its temporary file; the next launch removes that, and
+// only that: a running process's temporary and files that merely look alike stay.
+TEST_F(FileUtilsTest, TemporariesOfKilledWritersAreRemovedAndNothingElse) {
+    auto* files = FileUtils::getInstance();
+    const std::string path = root_ + "/push.json";
+    ASSERT_TRUE(files->writeStringToFile("{\"old\": true}", path));
+    // Killed again and again in the middle of its writes, as a player's kills land.
+    for (int round = 0; round < 20; ++round) {
+        pid_t writer = fork();
+        if (writer == 0) {
+            for (;;) files->writeStringToFile(std::string(1 << 20, static_cast<char>('a' + round)), path);
+        }
+        usleep(2000 + 700 * round);
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+    }
+    pid_t running = fork();
+    if (running == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string alive = "notifications.json.tmp-" + std::to_string(running) + "-0";
+    const std::vector<std::string> kept = {alive, "notes.tmp-12", "save.sqlite.tmp-x-1", "a.tmp--1",
+                                           "plain.txt"};
+    for (const std::string& name : kept) std::ofstream(root_ + "/" + name) << "kept";
+
+    files->removeUnfinishedWrites(root_);
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_)) names.insert(entry.path().filename().string());
+    std::set<std::string> expected(kept.begin(), kept.end());
+    expected.insert("push.json");
+    EXPECT_EQ(names, expected);
+    const auto pushed = files->getStringFromFile(path);
+    ASSERT_TRUE(pushed);
+    EXPECT_TRUE(*pushed == "{\"old\": true}" || pushed->size() == (1u << 20))
+        << "the old file or a whole new one";
 }
 
 TEST_F(FileUtilsTest, PlistFilesOfTheWrongShapeReadEmptyWithAReason) {

@@ -60,7 +60,7 @@ ValueMap dialogTexts() {
     for (const char* key :
          {"tutorial_1", "tutorial_2", "tutorial_3", "tutorial_4", "tutorial_5", "tutorial_6", "tutorial_7",
           "tutorial_8", "tutorial_9", "dia_shortage", "unity_ads_receive_callback", "save_read_only",
-          "save_broken", "save_restore_failed", "save_log_damaged"})
+          "save_broken", "save_restore_failed", "save_log_damaged", "save_disk_full"})
         texts[key] = Value("つぎへ");
     texts["coin_get"] = Value("%sコインゲット！");
     texts["save_backup_offer"] = Value("%sのバックアップにもどしますか？");
