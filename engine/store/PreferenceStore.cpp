@@ -913,7 +913,9 @@ void PreferenceStore::dropOversizedRows() {
             path_.c_str(), list.c_str());
         return;
     }
-    const int rc = impl_->exec(("DELETE FROM preferences WHERE " + past).c_str());
+    int rc = impl_->exec(("DELETE FROM preferences WHERE " + past).c_str());
+    // The pages they took go back to the disk: the copy aside holds them.
+    if (rc == SQLITE_OK) rc = impl_->exec("VACUUM");
     log("PreferenceStore: \"%s\" held rows past what a save holds (%s), which slow every read: %s; the save "
         "with them is kept as \"%s\"",
         path_.c_str(), list.c_str(), rc == SQLITE_OK ? "they are taken out" : sqlite3_errstr(rc),
