@@ -681,11 +681,19 @@ struct PreferenceStore::Impl {
         if (holding) return;
         int rc = sqlite3_step(begin);
         sqlite3_reset(begin);
-        scopeOpened = rc == SQLITE_DONE;
-        if (!scopeOpened) {
-            report("beginning a transaction for", "", rc);
-            if (!isFull(rc)) scopeFailed = true;
+        if (isFull(rc)) {
+            makeRoom();
+            rc = sqlite3_step(begin);
+            sqlite3_reset(begin);
         }
+        scopeOpened = rc == SQLITE_DONE;
+        if (scopeOpened) return;
+        report("beginning a transaction for", "", rc);
+        // The scope's writes wait in memory rather than each committing alone.
+        if (isFull(rc))
+            hold({});
+        else
+            scopeFailed = true;
     }
 
     // True when the scope's writes were committed (or an outer scope still holds them).
