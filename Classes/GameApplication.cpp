@@ -83,6 +83,7 @@ void GameApplication::applicationDidFinishLaunching() {
 void GameApplication::applicationDidEnterBackground() {
     engine::Director* director = engine::Director::getInstance();
     director->pause();
+    director->getNotificationCenter().postNotification(notifications::kDidEnterBackground);
     SimFunc::setLocalNotification();
     // A game in the background may be closed at any time: make every save durable now.
     if (engine::PreferenceStore* store = director->getPreferenceStore()) store->checkpoint();

@@ -118,6 +118,8 @@ void MainGame::onEnter() {
         this, [this](engine::Ref* object) { unityAdsCallBack(object); }, notifications::kAdMovieFinish);
     notifications.addObserver(
         this, [this](engine::Ref*) { addCoinFromFellows(); }, notifications::kWillEnterForeground);
+    notifications.addObserver(
+        this, [this](engine::Ref*) { settleDeath(); }, notifications::kDidEnterBackground);
     if (!director->getEventDispatcher().hasListener(touchListener.get()))
         director->getEventDispatcher().addListenerWithFixedPriority(touchListener, kTouchPriority);
     // What lasts a while in the fight (the all-critical spell) runs on the battle's own clock.

@@ -154,6 +154,18 @@ TEST_F(InterruptTest, AStoryReplayInAKillsLastMomentsPaysTheKillFirst) {
     }
 }
 
+TEST_F(InterruptTest, AKillJustBeforeTheGameGoesToTheBackgroundIsPaidBeforeItCanBeClosed) {
+    atStage(11, 4);
+    data().setPower(1, 1e9);
+    runBattle();
+    const unsigned long long coins = data().getCoin();
+    killGroup();
+    director()->getNotificationCenter().postNotification(notifications::kDidEnterBackground);
+    relaunch();
+    EXPECT_EQ(data().getStageEnemyKillCount(), 5);
+    EXPECT_GT(data().getCoin(), coins) << "the kill's coins were paid before the game was closed";
+}
+
 TEST_F(InterruptTest, TheBossClockStandsWhileAnythingCoversTheFight) {
     struct Case {
         const char* cover;
