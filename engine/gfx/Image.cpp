@@ -58,20 +58,6 @@ std::optional<Image> Image::loadFile(const std::string& path, std::string* error
     return fromDecoded(stbi_load(path.c_str(), &w, &h, &channels, 4), w, h, path, error);
 }
 
-std::optional<Image> Image::loadMemory(const void* bytes, size_t size, const std::string& name,
-                                       std::string* error) {
-    int w = 0, h = 0, channels = 0;
-    auto* data = static_cast<const stbi_uc*>(bytes);
-    if (size > static_cast<size_t>(INT32_MAX) ||
-        !stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels)) {
-        if (error) *error = name + ": not a readable picture (" + stbi_failure_reason() + ")";
-        return std::nullopt;
-    }
-    if (!sizeAcceptable(w, h, name, error)) return std::nullopt;
-    return fromDecoded(stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4), w, h, name,
-                       error);
-}
-
 std::optional<DecodedPixels> Image::decodeFile(const std::string& path, std::string* error) {
     int w = 0, h = 0, channels = 0;
     if (!readSize(path, w, h, error)) return std::nullopt;

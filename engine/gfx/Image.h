@@ -34,8 +34,6 @@ struct Image {
     static std::optional<Image> loadFile(const std::string& path, std::string* error = nullptr);
     // The same decode without the copy into an Image.
     static std::optional<DecodedPixels> decodeFile(const std::string& path, std::string* error = nullptr);
-    static std::optional<Image> loadMemory(const void* bytes, size_t size, const std::string& name,
-                                           std::string* error = nullptr);
     // Reads only the header: width and height without decoding.
     static bool readSize(const std::string& path, int& width, int& height, std::string* error = nullptr);
 

@@ -14,11 +14,6 @@ TextureCache* TextureCache::getInstance() {
     return &instance;
 }
 
-std::string TextureCache::keyFor(const std::string& name) const {
-    std::string full = FileUtils::getInstance()->fullPathForFilename(name);
-    return full.empty() ? name : full;
-}
-
 Texture* TextureCache::addImage(const std::string& name) {
     if (name.empty()) return nullptr;
     if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
@@ -37,20 +32,6 @@ Texture* TextureCache::addImage(const std::string& name) {
     Texture* result = texture.get();
     textures_.emplace(full, std::move(texture));
     return result;
-}
-
-void TextureCache::addTexture(const std::string& key, RefPtr<Texture> texture) {
-    if (texture) textures_[key] = std::move(texture);
-}
-
-Texture* TextureCache::getTextureForKey(const std::string& name) const {
-    if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
-    if (auto it = textures_.find(keyFor(name)); it != textures_.end()) return it->second.get();
-    return nullptr;
-}
-
-void TextureCache::removeTextureForKey(const std::string& name) {
-    if (textures_.erase(name) == 0) textures_.erase(keyFor(name));
 }
 
 size_t TextureCache::removeUnusedTextures() {

@@ -27,10 +27,6 @@ public:
 
     // name goes through FileUtils' search paths. nullptr when it is missing or not a picture.
     Texture* addImage(const std::string& name);
-    // Registers a texture under a key of the caller's choosing (generated pictures).
-    void addTexture(const std::string& key, RefPtr<Texture> texture);
-    Texture* getTextureForKey(const std::string& name) const;
-    void removeTextureForKey(const std::string& name);
     void removeAllTextures();
     // Drops every texture nothing but the cache holds (a scene that went took its pictures with
     // it) and gives the freed memory back. Returns how many went.
@@ -40,8 +36,6 @@ public:
     size_t size() const { return textures_.size(); }
 
 private:
-    std::string keyFor(const std::string& name) const;
-
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
     std::set<std::string> reported_;
 };
