@@ -17,6 +17,13 @@
 #include "engine/ui/HitTest.h"
 
 namespace {
+// The counters' sizes, and the room their frames leave for the text (frame points): a ten-digit
+// value shrinks to fit instead of running into the next frame or off the screen.
+constexpr float kCounterScale = 0.55f, kStageScale = 0.6f;
+constexpr float kCoinRoom = 188, kDiaRoom = 130, kStageRoom = 128;
+}  // namespace
+
+namespace {
 
 engine::RefPtr<engine::ProgressTimer> makeBar(const char* frame) {
     auto bar = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName(frame));
@@ -121,8 +128,9 @@ void TopMenu::onEnter() {
 
 void TopMenu::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
-    for (engine::Label* label : {coinLabel.get(), diaLabel.get(), stageLabel.get()})
-        if (label) label->setScale(0.55f);
+    if (coinLabel) coinLabel->setScaleToFit(kCounterScale, kCoinRoom);
+    if (diaLabel) diaLabel->setScaleToFit(kCounterScale, kDiaRoom);
+    if (stageLabel) stageLabel->setScaleToFit(kCounterScale, kStageRoom);
     if (skillCoinLabel) {
         skillCoinLabel->setScale(0.75f);
         skillCoinLabel->setString("+0");
@@ -168,9 +176,10 @@ void TopMenu::setCoinLabel() {
         coinLabel->setString(
             common::CommFunc::numberFormatMeisu(common::DataManager::getInstance()->getCoin(), "個"));
         coinLabel->stopAllActions();
-        coinLabel->setScale(0.55f);
-        coinLabel->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 0.85f),
-                                                      engine::ScaleTo::create(0.2f, 0.55f)));
+        coinLabel->setScaleToFit(kCounterScale, kCoinRoom);
+        const float rest = coinLabel->getScale();
+        coinLabel->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, rest * 0.85f / 0.55f),
+                                                      engine::ScaleTo::create(0.2f, rest)));
     }
     if (battle) battle->refreshPage(MenuPage::Strengthening);
 }
@@ -180,7 +189,9 @@ void TopMenu::addCoin(unsigned long long n) {
 }
 
 void TopMenu::setDiaLabel(engine::Ref*) {
-    if (diaLabel) diaLabel->setString(std::to_string(common::PointManager::getPointCount()) + "個");
+    if (!diaLabel) return;
+    diaLabel->setString(std::to_string(common::PointManager::getPointCount()) + "個");
+    diaLabel->setScaleToFit(kCounterScale, kDiaRoom);
 }
 
 void TopMenu::setStageLabel() {
@@ -188,7 +199,7 @@ void TopMenu::setStageLabel() {
     char text[32];
     std::snprintf(text, sizeof text, "STG %d", common::DataManager::getInstance()->getStage());
     stageLabel->setString(text);
-    stageLabel->setScale(0.6f);
+    stageLabel->setScaleToFit(kStageScale, kStageRoom);
 }
 
 void TopMenu::setSkillCoinLabel(const std::string& text) {

@@ -2,6 +2,8 @@
 // so a hero who kills a group in one tap can still call the boss and pass the stage.
 #include "BattleFixture.h"
 #include "Layer/TopMenu.h"
+#include "common/PointManager.h"
+#include "engine/store/PreferenceStore.h"
 #include "engine/ui/ControlButton.h"
 
 namespace battletest {
@@ -108,6 +110,78 @@ TEST_F(BattleTest, AnyHeroCanCallTheEscapedBossAndPassTheStage) {
         ASSERT_TRUE(tapUntilDead()) << "and falls to the taps";
         advance(1.0f);
         EXPECT_EQ(data().getStage(), c.stage + 1);
+    }
+}
+
+}  // namespace
+}  // namespace battletest
+
+namespace battletest {
+namespace {
+
+// The screen box of a node's content.
+Rect worldBox(const Node& node) {
+    const Size size = node.getContentSize();
+    const Vec2 a = node.convertToWorldSpace(Vec2(0, 0)),
+               b = node.convertToWorldSpace(Vec2(size.width, size.height));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool shown(const Node& node) {
+    for (const Node* n = &node; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+// No HUD button lies over another: the escape and the revenge buttons leave the how-to's "?" whole.
+TEST_F(BattleTest, TheHudsButtonsNeverCoverEachOther) {
+    for (int i = 0; i < 10; ++i) data().addStageEnemyKill();  // the boss was escaped: revenge shows
+    runBattle();
+    for (const char* moment : {"after an escape", "in the boss fight"}) {
+        SCOPED_TRACE(moment);
+        if (std::string(moment) == "in the boss fight") {
+            tapNode(findButton(&top(), "onRevenge"));
+            advance(1.0f);
+            ASSERT_TRUE(game_->isBossFight());
+        }
+        std::vector<const Node*> buttons;
+        for (const char* callback : {"onHowTo", "onRevenge", "onEscape"})
+            if (ControlButton* button = findButton(&top(), callback); button && shown(*button))
+                buttons.push_back(button);
+        ASSERT_EQ(buttons.size(), 2u);
+        const Rect a = worldBox(*buttons[0]), b = worldBox(*buttons[1]);
+        EXPECT_FALSE(a.intersectsRect(b))
+            << "(" << a.origin.x << ", " << a.origin.y << ", " << a.size.width << " x " << a.size.height
+            << ") and (" << b.origin.x << ", " << b.origin.y << ", " << b.size.width << " x " << b.size.height
+            << ")";
+    }
+}
+
+// The top bar at the largest values a player reaches: each counter's text stays inside its own
+// frame, so the dia count never runs into the stage badge nor the stage number off the screen.
+TEST_F(BattleTest, TenDigitCountersFitTheirFrames) {
+    struct Case {
+        unsigned long long coins;
+        int dia, stage;
+    } cases[] = {
+        {0, 0, 1}, {9999999999ULL, 1234567890, 1234567890}, {18446744073709551615ULL, 2147483646, 999999999}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dia) + " dia, stage " + std::to_string(c.stage));
+        TearDown();
+        SetUp();
+        data().setCoin(c.coins);
+        common::PointManager::setAddPoint(c.dia);
+        director()->getPreferenceStore()->setInt("current_stage", c.stage);
+        runBattle();
+        advance(1.0f);  // past the coin counter's pulse
+        for (Label* label : {top().getCoinLabel(), top().getDiaLabel(), top().getStageLabel()}) {
+            ASSERT_NE(label, nullptr);
+            const Rect text = worldBox(*label), frame = worldBox(*label->getParent());
+            EXPECT_GE(text.getMinX(), frame.getMinX()) << label->getString();
+            EXPECT_LE(text.getMaxX(), frame.getMaxX()) << label->getString();
+            EXPECT_LE(text.getMaxX(), 640) << label->getString();
+        }
+        EXPECT_EQ(top().getStageLabel()->getString(), "STG " + std::to_string(c.stage));
     }
 }
 
