@@ -118,6 +118,19 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
             }
         } else if (name == "--trace") {
             text(o.traceFile);
+        } else if (name == "--interrupt") {
+            if (auto v = value()) {
+                char* end = nullptr;
+                double p = std::strtod(v->c_str(), &end);
+                if (!v->empty() && end == v->c_str() + v->size() && p >= 0 && p <= 1)
+                    o.interrupt = p;
+                else
+                    result.error = "--interrupt wants a probability from 0 to 1, not \"" + *v + "\"";
+            }
+        } else if (name == "--known") {
+            std::string known;
+            text(known);
+            if (!known.empty()) o.knownFaults.push_back(known);
         } else if (name == "--export-save") {
             text(o.exportSave);
         } else if (name == "--import-save") {
@@ -164,6 +177,10 @@ LaunchOptions::Result LaunchOptions::parse(const std::vector<std::string>& args)
         result.error = "--autoplay plays the game by itself: not with --demo or --script";
         return result;
     }
+    if (o.autoplay.empty() && (o.interrupt > 0 || !o.knownFaults.empty())) {
+        result.error = "--interrupt and --known go with --autoplay";
+        return result;
+    }
     if (o.autoplay.empty() && !o.traceFile.empty()) {
         result.error = "--trace goes with --autoplay";
         return result;
@@ -197,6 +214,10 @@ Options:
                       idler (short sessions, hours away); exit 1 when a rule of the game breaks
   --hours H           the autoplay's limit in virtual hours of play (default 72)
   --trace FILE.csv    the autoplay's trace: time, stage, coins, dia, damage a second, action
+  --interrupt P       the autoplay ends the game after an action with probability P (SIGKILL or a
+                      clean quit, by the seed) and relaunches it on the same save, rules carried
+  --known TEXT        a broken rule whose message holds TEXT is reported as a known fault and
+                      the autoplay plays on (again for more)
   --export-save FILE  write the whole save to FILE (a checksummed JSON file) and end
   --import-save FILE  replace the save with an exported FILE, keeping the old save beside it
   --restore-backup    replace the save with its newest daily backup that opens, keeping the old

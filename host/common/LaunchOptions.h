@@ -13,6 +13,8 @@ struct LaunchOptions {
     static constexpr int kExitOk = 0;
     static constexpr int kExitFailed = 1;    // the run could not do what it was asked (window, a press)
     static constexpr int kExitBadInput = 2;  // a bad command line or a bad script line
+    // A session of an interrupted autoplay quit to be relaunched (never the program's own code).
+    static constexpr int kExitInterrupted = 3;
     static constexpr double kMaxAutoplayHours = 1000;
     // What --autoplay takes; the autoplay has a strategy of each name (AutoplayStrategy::create).
     static constexpr std::array<const char*, 3> kAutoplayStrategies = {"tapper", "player", "idler"};
@@ -33,6 +35,12 @@ struct LaunchOptions {
     std::string autoplay;
     double autoplayHours = 72;
     std::string traceFile;
+    // --interrupt P: the autoplay ends the game after an action with probability P (by SIGKILL or a
+    // clean quit, chosen by the seed) and relaunches it on the same save, its rules carried over.
+    double interrupt = 0;
+    // --known TEXT (again for more): a broken rule whose message holds TEXT is a fault being mended,
+    // reported as known and played on from.
+    std::vector<std::string> knownFaults;
     // One thing done to the save, then the program ends (SaveCommands): --export-save FILE,
     // --import-save FILE or --restore-backup.
     std::string exportSave, importSave;

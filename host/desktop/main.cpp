@@ -13,6 +13,7 @@
 #include "host/common/GameRuntime.h"
 #include "host/common/LaunchOptions.h"
 #include "host/common/SaveCommands.h"
+#include "host/qa/Autoplay.h"
 #include "host/qa/QaDriver.h"
 
 int main(int argc, char** argv) {
@@ -28,20 +29,25 @@ int main(int argc, char** argv) {
     }
     if (options.isSaveCommand()) return SaveCommands::run(options);
 
-    int code = LaunchOptions::kExitOk;
-    {
-        GameRuntime runtime(options, desktopHostInstaller(options));
-        std::unique_ptr<AppDelegate> app;
-        if (options.demo)
-            app = std::make_unique<DemoApplication>();
-        else
-            app = std::make_unique<DesktopGameApplication>(options.startBattle);
-        if (options.headless) {
-            code = QaDriver(options, runtime, *app).run();
-        } else {
-            code = DesktopApp(options, runtime, *app).run();
+    auto play = [&options] {
+        int code = LaunchOptions::kExitOk;
+        {
+            GameRuntime runtime(options, desktopHostInstaller(options));
+            std::unique_ptr<AppDelegate> app;
+            if (options.demo)
+                app = std::make_unique<DemoApplication>();
+            else
+                app = std::make_unique<DesktopGameApplication>(options.startBattle);
+            if (options.headless) {
+                code = QaDriver(options, runtime, *app).run();
+            } else {
+                code = DesktopApp(options, runtime, *app).run();
+            }
         }
-    }
-    SDL_Quit();
-    return code;
+        SDL_Quit();
+        return code;
+    };
+    // An interrupted autoplay is a run of processes, each ended at a cut and the next launched.
+    if (options.interrupt > 0) return Autoplay::superviseSessions(options, play);
+    return play();
 }

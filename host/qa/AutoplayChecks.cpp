@@ -16,6 +16,10 @@ namespace {
 constexpr double kStuckDialogSeconds = 10;
 // Seconds a payment's delayed effect has to show.
 constexpr double kPendingSeconds = 5;
+// Seconds of play after a relaunch for what the cut owed to be paid.
+constexpr double kOwedSeconds = 60;
+// The boss timer shows tenths.
+constexpr double kTimerStep = 0.05;
 constexpr double kBossSeconds = 30;
 // Conversations, dialogs, the boss alert and a player's hesitation before trying a boss again.
 constexpr double kStageOverheadSeconds = 900;
@@ -98,6 +102,39 @@ void AutoplayChecks::start(double time) {
     stageSince_ = time;
 }
 
+std::optional<std::string> AutoplayChecks::resume(double time, const Ledger& atCut, int owedDia) {
+    start(time);
+    before_ = atCut;
+    std::vector<std::string> lost;
+    auto keep = [&lost](bool kept, std::string key) {
+        if (!kept) lost.push_back(std::move(key));
+    };
+    keep(now_.coin >= atCut.coin, "coin");
+    keep(now_.totalCoin >= atCut.totalCoin, "total_coin_count");
+    keep(now_.dia >= atCut.dia, kDiaKey);
+    keep(now_.stage >= atCut.stage, "current_stage");
+    keep(now_.bossKills >= atCut.bossKills, "total_boss_kill_count");
+    keep(now_.totalKills >= atCut.totalKills, "total_kill_count");
+    for (int id = 1; id <= Ledger::kCharacters; ++id) {
+        keep(now_.levels[id - 1] >= atCut.levels[id - 1], key("chara_%d_level", id));
+        keep(now_.evolutions[id - 1] >= atCut.evolutions[id - 1], key("chara_%d_evolution_no", id));
+    }
+    for (size_t i = 0; i < shopKeys_.size() && i < atCut.shopItems.size() && i < now_.shopItems.size(); ++i)
+        if (now_.shopItems[i] < atCut.shopItems[i]) lost.push_back("shop_item_status_" + shopKeys_[i]);
+    if (!lost.empty())
+        return broken(time, "relaunch", "what was earned before the cut is gone after it", lost);
+    if (owedDia > 0 && now_.dia < atCut.dia + owedDia) owed_ = Owed{atCut.dia + owedDia, time + kOwedSeconds};
+    before_ = now_;
+    return std::nullopt;
+}
+
+int AutoplayChecks::owedAtCut(const Screen& screen) const {
+    bool successShown = false;
+    for (const SeenNode* button : screen.dialogButtons())
+        successShown = successShown || button->callback == "onNext";
+    return successShown && now_.dia == diaBeforeBossKill_ ? 1 : 0;
+}
+
 std::optional<std::string> AutoplayChecks::broken(double time, const std::string& action,
                                                   const std::string& what,
                                                   const std::vector<std::string>& keys) const {
@@ -134,6 +171,33 @@ std::optional<std::string> AutoplayChecks::afterAction(double time, const std::s
         return broken(time, action, "more bosses beaten than stages passed",
                       {"total_boss_kill_count", "current_stage"});
     if (now_.stage < before_.stage) return broken(time, action, "the stage went back", {"current_stage"});
+    if (now_.bossKills > before_.bossKills) diaBeforeBossKill_ = before_.dia;
+    if (owed_ && now_.dia >= owed_->dia) owed_.reset();
+    if (owed_ && time > owed_->until) {
+        owed_.reset();
+        return broken(time, action, "the dia of the boss beaten before the cut never came", {kDiaKey});
+    }
+    // No fight clock runs while a cover is open: the boss timer the player sees stands.
+    if (coverTimer_) {
+        const Screen& screen = look();
+        const std::optional<double> left = screen.bossSecondsLeft();
+        if (screen.dialogOpen() && left) {
+            if (*left < *coverTimer_ - kTimerStep) {
+                std::string answers;
+                for (const SeenNode* button : screen.dialogButtons())
+                    answers += (answers.empty() ? "" : ", ") + button->callback;
+                char what[200];
+                std::snprintf(what, sizeof what,
+                              "the boss timer ran while a cover was open (%.1f -> %.1f s; it answers %s)",
+                              *coverTimer_, *left, answers.empty() ? "nothing yet" : answers.c_str());
+                coverTimer_ = left;
+                return broken(time, action, what, {});
+            }
+            coverTimer_ = left;
+        } else {
+            coverTimer_.reset();
+        }
+    }
     if (now_.stage != before_.stage) {
         stageSince_ = time;
         strongSince_.reset();
@@ -196,9 +260,14 @@ std::optional<std::string> AutoplayChecks::checkPending(double time, const Look&
 std::optional<std::string> AutoplayChecks::onLook(double time, const Screen& screen, double tapsPerSecond) {
     if (screen.sceneName != "MainGame") {
         stuckDialogSince_.reset();
+        coverTimer_.reset();
         stageSince_ = time;
         return std::nullopt;
     }
+    if (screen.dialogOpen() && screen.bossSecondsLeft())
+        coverTimer_ = screen.bossSecondsLeft();
+    else
+        coverTimer_.reset();
     if (screen.dialogOpen() && screen.dialogButtons().empty()) {
         if (!stuckDialogSince_) stuckDialogSince_ = time;
         if (time - *stuckDialogSince_ > kStuckDialogSeconds)

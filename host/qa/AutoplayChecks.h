@@ -52,7 +52,16 @@ public:
     // stall bound counts on.
     std::optional<std::string> onLook(double time, const Screen& screen, double tapsPerSecond);
 
+    // After a relaunch: the save must hold all that the ledger held at the cut, and the dia the
+    // boss success dialog showed unpaid at the cut (owedDia) must come within a minute of play.
+    std::optional<std::string> resume(double time, const Ledger& atCut, int owedDia);
+    // At a cut: the dia the screen shows as won and the save does not hold yet (a boss beaten,
+    // its success dialog still open), 0 or 1.
+    int owedAtCut(const Screen& screen) const;
+
     const Ledger& ledger() const { return now_; }
+    // The save's keys read afresh.
+    Ledger readSave() const { return Ledger::read(store_, shopKeys_); }
     // The party's damage per second as the screen shows it, the last time it was read.
     double partyDamagePerSecond() const { return partyDps_; }
 
@@ -80,4 +89,15 @@ private:
         std::vector<std::string> keys;
     };
     std::optional<Pending> pending_;
+
+    // The dia in the wallet before the last boss was beaten.
+    int diaBeforeBossKill_ = -1;
+    // Owed since a relaunch: the dia the wallet must reach by the time.
+    struct Owed {
+        int dia = 0;
+        double until = 0;
+    };
+    std::optional<Owed> owed_;
+    // The boss timer last read while a cover (a dialog, a message, a conversation) was open.
+    std::optional<double> coverTimer_;
 };

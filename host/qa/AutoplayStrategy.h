@@ -49,6 +49,9 @@ public:
     virtual bool finished() const { return false; }
     // The pace of taps on the field now.
     double tapsPerSecond() const { return tapsPerSecond_; }
+    // What a relaunch carries over: the ending was seen (it is not shown again).
+    bool sawEnding() const { return sawEnding_; }
+    void resume(bool sawEnding) { sawEnding_ = sawEnding; }
 
     explicit AutoplayStrategy(uint64_t seed) : random_(seed) {}
 

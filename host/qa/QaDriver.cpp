@@ -17,6 +17,7 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Screenshot.h"
+#include "engine/store/PreferenceStore.h"
 #include "host/common/NodeSurvey.h"
 #include "host/common/SceneDump.h"
 
@@ -53,6 +54,11 @@ int QaDriver::run() {
     for (; next < script.actions.size() && script.actions[next].kind == QaAction::Kind::Clock; ++next) {
         director().getWallClock().setFixed(script.actions[next].epochSeconds);
     }
+
+    // A relaunch after an autoplay's cut goes on from the cut's time.
+    if (!options_.autoplay.empty())
+        if (auto clock = Autoplay::resumedClock(options_, runtime_.store().path()))
+            director().getWallClock().setFixed(*clock);
 
     director().setRenderer(std::make_shared<engine::NullRenderer>());
     director().setDrawingEnabled(false);

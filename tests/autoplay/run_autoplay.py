@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Plays the game from a fresh save with one autoplay strategy and checks where it got:
-run_autoplay.py PROGRAM STRATEGY SEED. The program checks its own rules after every action
-(exit 1 names the broken one); this script checks the goal of each strategy.
+run_autoplay.py PROGRAM STRATEGY SEED [--interrupt P]. The program checks its own rules after every
+action (exit 1 names the broken one); this script checks the goal of each strategy. With --interrupt
+the game is ended (SIGKILL or a clean quit) and relaunched after an action with probability P, the
+rules carried over each cut, and the goal is the same.
 
 Stage bounds, from tools/balance's model of the game's numbers:
 - tapper: power 1 at 5 taps a second (5.3 damage a second with criticals) beats the stage-1
@@ -30,6 +32,14 @@ GOALS = {
     "idler": {"hours": 0.8, "stage": (20, None)},
     "player": {"hours": 72, "stage": (51, None), "ending": True},
 }
+
+# Faults being mended that break a rule: every run plays on past them, and the interrupted player's
+# run must still see each (a mark no run shows any more goes, with its fix).
+KNOWN = [
+    # Issue 20 items 5-7: the reward video's offer (and the share and character dialogs) over a boss
+    # fight while its timer runs on.
+    "the boss timer ran while a cover was open",
+]
 
 # The ad configuration a loopback server answers with: a reward video offered after one kill in
 # twenty from stage 6 on.
@@ -65,7 +75,11 @@ def fail(what, detail=""):
 
 def main():
     program, strategy, seed = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    interrupt = sys.argv[sys.argv.index("--interrupt") + 1] if "--interrupt" in sys.argv else None
     goal = GOALS[strategy]
+    extra = ["--interrupt", interrupt] if interrupt else []
+    for known in KNOWN:
+        extra += ["--known", known]
     server = serve_ads()
     with tempfile.TemporaryDirectory(prefix="mt-autoplay-") as folder:
         dump_path, trace_path = os.path.join(folder, "dump.json"), os.path.join(folder, "trace.csv")
@@ -75,7 +89,7 @@ def main():
             json.dump({"ad_tarn": {"host": f"http://127.0.0.1:{server.server_address[1]}"}}, f)
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
         run = subprocess.run([program, "--autoplay", strategy, "--seed", seed, "--hours", str(goal["hours"]),
-                              "--data-dir", data, "--dump", dump_path, "--trace", trace_path],
+                              "--data-dir", data, "--dump", dump_path, "--trace", trace_path] + extra,
                              cwd=folder, env=env, capture_output=True, text=True, timeout=900)
         summary = [line for line in run.stdout.splitlines() if line.startswith("autoplay ")]
         print(summary[-1] if summary else "(no summary)")
@@ -87,6 +101,17 @@ def main():
             dump = json.load(f)
         with open(trace_path, encoding="utf-8") as f:
             trace = list(csv.DictReader(f))
+
+    if interrupt:
+        actions = [row["action"] for row in trace]
+        if "cut: killed" not in actions or "cut: quit" not in actions:
+            fail("the interrupted run was never killed, or never quit, and relaunched")
+        print(f"{actions.count('cut: killed')} kills and {actions.count('cut: quit')} quits, each relaunched")
+        for known in KNOWN:
+            seen = [line for line in broken if "a known fault" in line and known in line]
+            if not seen:
+                fail(f"the known fault is no longer seen: remove its mark ({known})")
+            print(f"known fault, {len(seen)} times: {seen[0]}")
 
     store = dump["store"]
     stage = int(store.get("current_stage", "1"))

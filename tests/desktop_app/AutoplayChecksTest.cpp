@@ -193,4 +193,97 @@ TEST_F(AutoplayChecksTest, ADialogWithNoButtonToCloseItIsStuck) {
     EXPECT_FALSE(fine.onLook(30, closable, 5));
 }
 
+// A boss timer as the HUD shows it, and a message over the fight.
+SeenNode bossTimer(const char* text) {
+    SeenNode n = label(text);
+    n.center = engine::Vec2(320, 930);  // the timer's row under the HP gauge
+    return n;
+}
+
+SeenNode message() {
+    SeenNode n;
+    n.isButton = n.enabled = n.touchable = n.inDialog = true;
+    n.dialog = 0;
+    n.callback = "onClose";
+    return n;
+}
+
+TEST_F(AutoplayChecksTest, NoBossClockRunsWhileACoverIsOpen) {
+    const struct Case {
+        const char* name;
+        bool covered;
+        const char* later;
+        const char* message;
+    } cases[] = {
+        {"a message over the boss, the timer standing", true, "23.9", ""},
+        {"a message over the boss, the timer running", true, "18.9",
+         "the boss timer ran while a cover was open (23.9 -> 18.9 s; it answers onClose)"},
+        {"no cover: the timer runs", false, "18.9", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AutoplayChecks checks(*store);
+        checks.start(0);
+        std::vector<SeenNode> first = {bossTimer("23.9")}, second = {bossTimer(c.later)};
+        if (c.covered) {
+            first.push_back(message());
+            second.push_back(message());
+        }
+        Screen before = battle(first), after = battle(second);
+        EXPECT_FALSE(checks.onLook(10, before, 5));
+        std::optional<std::string> broken =
+            checks.afterAction(15, "wait", false, [&]() -> const Screen& { return after; });
+        if (*c.message == '\0') {
+            EXPECT_FALSE(broken) << *broken;
+            continue;
+        }
+        ASSERT_TRUE(broken);
+        EXPECT_NE(broken->find(c.message), std::string::npos) << *broken;
+    }
+}
+
+TEST_F(AutoplayChecksTest, WhatWasEarnedBeforeTheCutIsThereAfterIt) {
+    const Keys atCut = {
+        {"coin", "120"},        {"total_coin_count", "300"},    {"wallet_item_count_point", "4"},
+        {"current_stage", "5"}, {"total_boss_kill_count", "4"}, {"chara_1_level", "12"}};
+    const struct Case {
+        const char* name;
+        Keys relaunched;
+        int owedDia;
+        const char* message;
+    } cases[] = {
+        {"all of it kept", {}, 0, ""},
+        {"more coins (the fellows were paid)", {{"coin", "130"}, {"total_coin_count", "310"}}, 0, ""},
+        {"coins lost",
+         {{"coin", "100"}},
+         0,
+         "what was earned before the cut is gone after it [coin 120 -> 100]"},
+        {"the stage went back", {{"current_stage", "4"}}, 0, "[current_stage 5 -> 4]"},
+        {"a level lost", {{"chara_1_level", "11"}}, 0, "[chara_1_level 12 -> 11]"},
+        {"the boss's dia paid at the relaunch", {{"wallet_item_count_point", "5"}}, 1, ""},
+        {"the boss's dia never paid", {}, 1, "the dia of the boss beaten before the cut never came"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = engine::PreferenceStore::openInMemory();
+        set(atCut);
+        AutoplayChecks before(*store);
+        before.start(0);
+        const Ledger cut = before.ledger();
+        set(c.relaunched);
+        AutoplayChecks checks(*store);
+        std::optional<std::string> broken = checks.resume(100, cut, c.owedDia);
+        Screen quiet = battle();
+        // A minute and more of play after the relaunch.
+        for (double t = 101; !broken && t < 170; t += 10)
+            broken = checks.afterAction(t, "tap the field", false, [&]() -> const Screen& { return quiet; });
+        if (*c.message == '\0') {
+            EXPECT_FALSE(broken) << *broken;
+            continue;
+        }
+        ASSERT_TRUE(broken);
+        EXPECT_NE(broken->find(c.message), std::string::npos) << *broken;
+    }
+}
+
 }  // namespace

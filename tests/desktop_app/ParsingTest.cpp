@@ -35,6 +35,12 @@ TEST(LaunchOptions, ReadsEveryOption) {
     EXPECT_EQ(autoplay.options.autoplay, "idler");
     EXPECT_DOUBLE_EQ(autoplay.options.autoplayHours, 0.5);
     EXPECT_EQ(autoplay.options.traceFile, "t.csv");
+    EXPECT_EQ(autoplay.options.interrupt, 0) << "no cuts unless asked";
+    auto cut =
+        LaunchOptions::parse({"--autoplay", "player", "--interrupt", "0.002", "--known", "a", "--known=b c"});
+    ASSERT_TRUE(cut.ok()) << cut.error;
+    EXPECT_DOUBLE_EQ(cut.options.interrupt, 0.002);
+    EXPECT_EQ(cut.options.knownFaults, (std::vector<std::string>{"a", "b c"}));
     EXPECT_TRUE(LaunchOptions::parse({"--help"}).options.help);
 }
 
@@ -61,6 +67,11 @@ TEST(LaunchOptions, BadOptionsNameTheirFault) {
         {{"--autoplay", "player", "--script", "a.jsonl"}, "--autoplay plays the game by itself"},
         {{"--autoplay", "tapper", "--demo"}, "--autoplay plays the game by itself"},
         {{"--trace", "t.csv"}, "--trace goes with --autoplay"},
+        {{"--interrupt", "0.1"}, "--interrupt and --known go with --autoplay"},
+        {{"--known", "x"}, "--interrupt and --known go with --autoplay"},
+        {{"--autoplay", "player", "--interrupt", "1.5"},
+         "--interrupt wants a probability from 0 to 1, not \"1.5\""},
+        {{"--autoplay", "player", "--interrupt", "-0.1"}, "--interrupt wants a probability from 0 to 1"},
     };
     for (const Case& c : cases) {
         auto r = LaunchOptions::parse(c.args);
