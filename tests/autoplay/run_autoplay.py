@@ -35,11 +35,7 @@ GOALS = {
 
 # Faults being mended that break a rule: every run plays on past them, and the interrupted player's
 # run must still see each (a mark no run shows any more goes, with its fix).
-KNOWN = [
-    # Issue 20 items 5-7: the reward video's offer (and the share and character dialogs) over a boss
-    # fight while its timer runs on.
-    "the boss timer ran while a cover was open",
-]
+KNOWN = []
 
 # The ad configuration a loopback server answers with: a reward video offered after one kill in
 # twenty from stage 6 on.
