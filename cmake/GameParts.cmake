@@ -3,6 +3,7 @@
 # circle; the configure fails if anything links a part to more, and the game_parts test fails if a
 # source includes a part its declaration does not name (cmake/CheckGameParts.cmake). Every part may
 # use the whole engine.
+include(${CMAKE_CURRENT_LIST_DIR}/DeclaredLinks.cmake)
 
 # mt_game_part(NAME [FOLDER dir] [USES part...] [LIBS target...] [HEADERS name...])
 # game::NAME from the sources of its folder (NAME unless FOLDER says otherwise; "." for the files at
@@ -35,23 +36,4 @@ endfunction()
 function(mt_game_parts_begin table)
   set_property(GLOBAL PROPERTY MT_GAME_PART_TABLE ${table})
   file(WRITE ${table} "# Written by Classes/CMakeLists.txt: each part's folder, allowed uses and outside headers.\n")
-endfunction()
-
-# After the whole project is configured: every part links only what its declaration allows.
-function(mt_game_check_links)
-  get_property(parts GLOBAL PROPERTY MT_GAME_PARTS)
-  foreach(part ${parts})
-    get_property(allowed GLOBAL PROPERTY MT_GAME_ALLOWED_${part})
-    get_target_property(links game-${part} LINK_LIBRARIES)
-    get_target_property(interface game-${part} INTERFACE_LINK_LIBRARIES)
-    foreach(link ${links} ${interface})
-      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
-      string(REGEX REPLACE "^game::" "" use "${link}")
-      if(NOT link MATCHES "-NOTFOUND$" AND NOT use IN_LIST allowed AND NOT link IN_LIST allowed)
-        list(JOIN allowed ", " allowed)
-        message(FATAL_ERROR "game::${part} links ${link}, which its part may not use "
-                            "(allowed: ${allowed}; see Classes/CMakeLists.txt)")
-      endif()
-    endforeach()
-  endforeach()
 endfunction()
