@@ -776,7 +776,18 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) 
 bool PreferenceStore::openFile(const std::string& path) {
     std::string why;
     const bool writable = writableByUs(path, why);
-    if (writable) removeUnfinishedCopies(path);
+    if (writable) {
+        removeUnfinishedCopies(path);
+        // SQLite never makes a link beside a save; one planted there would be written through, or
+        // make SQLite refuse a sound save. The link goes, never what it points at.
+        for (const char* companion : kCompanions) {
+            std::error_code error;
+            if (!fs::is_symlink(fs::symlink_status(path + companion, error))) continue;
+            fs::remove(path + companion, error);
+            log("PreferenceStore: \"%s%s\" was a link; it is removed, and what it pointed at is left alone",
+                path.c_str(), companion);
+        }
+    }
     if (!writable) {
         if (!exists(path)) {
             log("PreferenceStore: cannot create \"%s\" (%s); progress will not be saved this session",

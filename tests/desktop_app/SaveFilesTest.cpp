@@ -124,9 +124,14 @@ TEST_F(SaveFilesTest, ExportOfASaveThatCannotBeReadFailsAndLeavesItAsItIs) {
 // A link planted where the program writes beside the save, or at an export's temporary name, is
 // never written through: what it points at stays as it was.
 TEST_F(SaveFilesTest, NoFileIsWrittenThroughALinkPlantedInItsPlace) {
+    ASSERT_EQ(play().code, 0);
+    PreferenceStore::open((dir / "data" / "save.sqlite").string())->setInt("played_before", 1);
+    for (const char* name : {"analytics.jsonl", "push.json", "notifications.json", "unique_id"})
+        fs::remove(dir / "data" / name);
     const fs::path victims = dir / "victims";
     fs::create_directories(victims);
-    const char* planted[] = {"analytics.jsonl", "push.json", "notifications.json", "unique_id"};
+    const char* planted[] = {"analytics.jsonl", "push.json",           "notifications.json", "unique_id",
+                             "save.sqlite-wal", "save.sqlite-journal", "save.sqlite-shm"};
     for (const char* name : planted) {
         std::ofstream(victims / name) << "the victim's own " << name;
         fs::create_symlink(victims / name, dir / "data" / name);
@@ -141,6 +146,9 @@ TEST_F(SaveFilesTest, NoFileIsWrittenThroughALinkPlantedInItsPlace) {
 
     for (const char* name : planted)
         EXPECT_EQ(readFile(victims / name), std::string("the victim's own ") + name) << name;
+    EXPECT_EQ(store()["played_before"], "1") << "the save was played on, not started anew";
+    for (const auto& entry : fs::directory_iterator(dir / "data"))
+        EXPECT_NE(entry.path().filename().string().rfind("save.sqlite.broken-", 0), 0u) << entry.path();
     EXPECT_EQ(readFile(victims / "export"), "the victim's own export");
     EXPECT_FALSE(fs::is_symlink(dir / "out.json"));
     EXPECT_EQ(json::parse(readFile(dir / "out.json"))["format"], "miketroopers-save");
