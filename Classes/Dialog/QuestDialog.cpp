@@ -47,7 +47,7 @@ void QuestDialog::onEnter() {
     if (label1) {
         label1->setColor(Color3B::BLACK);
         if (!conditionInfo.empty())
-            label1->setString("x" + std::to_string(engine::valueAt(conditionInfo, "point").asInt()));
+            label1->setString("×" + std::to_string(engine::valueAt(conditionInfo, "point").asInt()));
     }
 }
 

@@ -91,6 +91,9 @@ void Skill::createParts() {
     timeLabel = engine::Label::createWithSystemFont("10.0", "", kTimeLabelSize);
     timeLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     timeLabel->setPosition(centre);
+    timePlate = engine::LayerColor::create(engine::Color4B{38, 26, 44, 150}, 0, 0);
+    timePlate->setVisible(false);
+    addChild(timePlate, 1);
     addChild(timeLabel, 1);
 
     gaugeFrame = engine::Sprite::createWithSpriteFrameName("skill_gauge_waku.png");
@@ -151,16 +154,27 @@ void Skill::updateInvocation(float) {
 void Skill::showInvocation(bool running) {
     if (!timeLabel || !gauge) return;
     if (running) {
-        timeLabel->setColor(engine::Color3B::BLACK);
+        // The accent yellow over the dark outline: black filled the outline and blotted the digits.
+        timeLabel->setColor(engine::Color3B{255, 216, 74});
         timeLabel->setVisible(true);
         gaugeFrame->setVisible(true);
     }
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(effectTimeLeft));
     timeLabel->setString(text);
+    placeTimePlate();
     // A duration of 0 would divide by zero: such an effect is over at its first tick.
     const double duration = effectDuration();
     gauge->setPercentage(duration > 0 ? static_cast<float>(effectTimeLeft / duration * 100.0) : 0.0f);
+}
+
+void Skill::placeTimePlate() {
+    if (!timePlate || !timeLabel) return;
+    timePlate->setVisible(timeLabel->isVisible());
+    const engine::Rect text = timeLabel->getBoundingBox();
+    static constexpr float kPadX = 8, kPadY = 2;
+    timePlate->setContentSize({text.size.width + 2 * kPadX, text.size.height + 2 * kPadY});
+    timePlate->setPosition(text.origin.x - kPadX, text.origin.y - kPadY);
 }
 
 void Skill::post(const char* name, double param) const {
@@ -199,6 +213,7 @@ void Skill::showRecovery(int64_t elapsed) {
     if (elapsed >= recoveryTime) {
         timeLabel->setString("00:00");
         timeLabel->setVisible(false);
+        placeTimePlate();
         gaugeFrame->setVisible(false);
         if (button) button->setColor(engine::Color3B::WHITE);
         return;
@@ -209,6 +224,7 @@ void Skill::showRecovery(int64_t elapsed) {
     timeLabel->setString(text);
     timeLabel->setColor(engine::Color3B::WHITE);
     timeLabel->setVisible(true);
+    placeTimePlate();
     gaugeFrame->setVisible(true);
     gauge->setPercentage(static_cast<float>(static_cast<double>(elapsed) / recoveryTime * 100.0));
     if (button) button->setColor(engine::Color3B{166, 166, 166});

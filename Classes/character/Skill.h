@@ -9,6 +9,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
@@ -76,6 +77,9 @@ private:
     float effectTimeLeft = 0;
     engine::RefPtr<engine::Sprite> invocationImg;
     engine::RefPtr<engine::Label> timeLabel;
+    // A dark plate behind the count-down, so its digits read over any portrait.
+    engine::RefPtr<engine::LayerColor> timePlate;
+    void placeTimePlate();
     engine::RefPtr<engine::Sprite> gaugeFrame;
     engine::RefPtr<engine::ProgressTimer> gauge;
 };

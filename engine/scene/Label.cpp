@@ -72,6 +72,11 @@ bool noBreakAfter(char32_t c) {
     return isOneOf(c, U"「『（〔［｛〈《【([{");
 }
 
+// Marks that end a phrase: a line broken after one reads well.
+bool endsPhrase(char32_t c) {
+    return isOneOf(c, U"、。！？」』）…，．!?,. ");
+}
+
 bool canBreakBetween(char32_t before, char32_t after) {
     if (isSpace(after)) return false;  // spaces stay at the end of the line they follow
     if (isSpace(before)) return true;
@@ -228,8 +233,39 @@ void Label::layout(bool rebuildLetters) {
         size_t start, end;
     };
     std::vector<Line> lines;
+    auto width = [&](size_t start, size_t end) {
+        float w = 0;
+        for (size_t k = start; k < end; ++k) w += advance(k, k - 1, k > start);
+        return w;
+    };
+    // A paragraph's last line of one letter and its stops ("い。", "よ！") takes more of the line above:
+    // from its last phrase end when the last line then still fits, else just enough letters.
+    auto mendLastLine = [&](size_t firstLine) {
+        if (limit <= 0 || lines.size() < firstLine + 2) return;
+        Line& above = lines[lines.size() - 2];
+        Line& last = lines.back();
+        size_t letters = 0;
+        for (size_t k = last.start; k < last.end; ++k)
+            if (!isSpace(letters_[k].codePoint) && !noBreakBefore(letters_[k].codePoint)) ++letters;
+        if (letters > 1) return;
+        size_t phrase = 0, enough = 0;
+        for (size_t b = last.start - 1; b > above.start; --b) {
+            if (!canBreakBetween(letters_[b - 1].codePoint, letters_[b].codePoint)) continue;
+            if (width(b, last.end) > limit + 0.01f) break;
+            if (!enough && last.end - b >= 4) enough = b;
+            if (endsPhrase(letters_[b - 1].codePoint) && b - above.start >= 2) {
+                phrase = b;
+                break;
+            }
+        }
+        const size_t at = phrase ? phrase : enough;
+        if (!at) return;
+        above.end = at;
+        last.start = at;
+    };
     size_t lineStart = 0;
     for (size_t paragraph = 0; paragraph <= n;) {
+        const size_t firstLine = lines.size();
         size_t paraEnd = paragraph;
         while (paraEnd < n && letters_[paraEnd].codePoint != '\n') ++paraEnd;
         lineStart = paragraph;
@@ -254,6 +290,7 @@ void Label::layout(bool rebuildLetters) {
             pen += adv;
         }
         lines.push_back({lineStart, paraEnd});
+        mendLastLine(firstLine);
         paragraph = paraEnd + 1;
         if (paraEnd == n) break;
     }

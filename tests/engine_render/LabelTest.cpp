@@ -46,7 +46,12 @@ TEST_F(RenderTest, LabelWrapsJapaneseAndLatinText) {
         // Japanese breaks between any two characters.
         {U"あいうえおかきくけこ", 35, {U"あいう", U"えおか", U"きくけ", U"こ"}, {30, 30, 30, 10}},
         // Not before 。: the character before it goes down with it.
-        {U"あいう。えお", 35, {U"あい", U"う。え", U"お"}, {20, 30, 10}},
+        {U"あいう。えおか", 35, {U"あい", U"う。え", U"おか"}, {20, 30, 20}},
+        // A last line of one letter and its stop takes the line above's words from its last phrase end.
+        {U"あいうえ、おか。", 35, {U"あいう", U"え、", U"おか。"}, {30, 20, 30}},
+        {U"あいう。えお", 35, {U"あい", U"う。", U"えお"}, {20, 20, 20}},
+        // Without a phrase end that leaves the last line fitting, it stays.
+        {U"あいうえおか。", 35, {U"あいう", U"えお", U"か。"}, {30, 20, 20}},
         // Not after 「 and not before 」: brackets stay with what they enclose.
         {U"あい「うえ」", 35, {U"あい", U"「う", U"え」"}, {20, 20, 20}},
         {U"あいうー", 35, {U"あい", U"うー"}, {20, 20}},

@@ -69,7 +69,7 @@ TEST_F(QuestPageTest, ClearedStepPaysItsRewardOnce) {
     QuestDialog* dialog = openDialog<QuestDialog>();
     ASSERT_NE(dialog, nullptr);
     advance(1);
-    EXPECT_EQ(dialog->getLabel1()->getString(), "x1");
+    EXPECT_EQ(dialog->getLabel1()->getString(), "×1");
     RefPtr<QuestDialog> keep(dialog);
     tap(dialog->getYesBtn());
     EXPECT_EQ(openDialog<QuestDialog>(), nullptr);
@@ -89,7 +89,7 @@ TEST_F(QuestPageTest, ClearedStepPaysItsRewardOnce) {
     // A dialog opened anyway finds nothing waiting; re-checks never clear a flag again.
     QuestDialog* empty = press(kKillQuest);
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->getLabel1()->getString(), "x0");
+    EXPECT_EQ(empty->getLabel1()->getString(), "×0");
     empty->onYes(nullptr);
     EXPECT_TRUE(game_->checkClearQuest());
     EXPECT_EQ(dia(), 1);
@@ -106,7 +106,7 @@ TEST_F(QuestPageTest, TwoRewardDialogsForOneStepPayOnce) {
     ASSERT_NE(second, nullptr);
     second->show(*game_);
     advance(1);
-    EXPECT_EQ(second->getLabel1()->getString(), "x1");
+    EXPECT_EQ(second->getLabel1()->getString(), "×1");
     first->onYes(nullptr);
     second->onYes(nullptr);
     EXPECT_EQ(dia(), 1) << "one reward for one step";
@@ -161,7 +161,7 @@ TEST_F(QuestPageTest, ShareQuestComesBackAfterItsPeriod) {
 
         QuestDialog* dialog = press(kShareQuest);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->getLabel1()->getString(), "x2");
+        EXPECT_EQ(dialog->getLabel1()->getString(), "×2");
         dialog->onYes(nullptr);
         EXPECT_EQ(dia(), 2 * round);
         EXPECT_EQ(state(kShareQuest), "ダイヤ入手済");

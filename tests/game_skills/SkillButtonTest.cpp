@@ -61,7 +61,8 @@ TEST_F(SkillButtonTest, RunningEffectShowsItsCountDown) {
     EXPECT_EQ(gonta.getTimeLabel()->getString(), "10.0");
     frames(6);
     EXPECT_EQ(gonta.getTimeLabel()->getString(), "9.9");
-    EXPECT_EQ(gonta.getTimeLabel()->getColor(), Color3B::BLACK);
+    EXPECT_EQ(gonta.getTimeLabel()->getColor(),
+              (Color3B{255, 216, 74}));  // yellow over its outline, on a plate
     EXPECT_TRUE(gonta.getTimeLabel()->isVisible());
     EXPECT_TRUE(gonta.getGaugeFrame()->isVisible());
     EXPECT_NEAR(gonta.getGauge()->getPercentage(), 99.0, 0.01);
