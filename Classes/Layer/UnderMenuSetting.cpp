@@ -1,5 +1,7 @@
 // The settings page of the under menu: the music, effects and notification switches, which act at
-// once and are kept in the save, and the player's lifetime statistics.
+// once and are kept in the save, and the player's lifetime statistics; on a host that can hand
+// the save over as a file (the browser), its export and import buttons, and a word when the host
+// may clear the save.
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -68,6 +70,52 @@ constexpr Statistic kStatistics[] = {
     {72, "コインボーナス", "coinBonusLabel"},
 };
 
+// Under the statistics, where the host offers the save as a file.
+constexpr float kSaveWarningY = 34.0f;
+constexpr float kSaveButtonsY = -26.0f;
+constexpr float kSaveButtonScale = 0.6f;
+constexpr const char* kSaveWarningName = "saveMayBeClearedLabel";
+constexpr const char* kSaveWarning = "ブラウザがセーブデータを消すことがあります";
+struct SaveButton {
+    const char* caption;
+    const char* callback;
+    float x;
+    void (*act)();
+};
+constexpr SaveButton kSaveButtons[] = {
+    {"書き出す", "onExportSave", 150, Ext::SaveTransfer::exportSave},
+    {"読み込む", "onImportSave", 390, Ext::SaveTransfer::importSave},
+};
+
+void addSaveTransfer(ScrollView& scroll, float below) {
+    auto warning = Label::createWithBMFont(resources::kMainFont, kSaveWarning);
+    warning->setName(kSaveWarningName);
+    warning->setPosition(10, below + kSaveWarningY);
+    warning->setAnchorPoint(Vec2(0, 0.5f));
+    warning->setScaleToFit(kStatisticsScale, kInnerWidth - 10);
+    warning->setVisible(false);
+    scroll.addChild(warning);
+    for (const SaveButton& entry : kSaveButtons) {
+        auto button =
+            Button::create("button/bottan.png", "button/bottan_on.png", "", Button::TextureResType::Plist);
+        button->setName(entry.callback);
+        button->setCallbackName(entry.callback);
+        button->setScale(kSaveButtonScale);
+        button->setPosition(entry.x, below + kSaveButtonsY);
+        button->addTouchEventListener([act = entry.act](engine::Ref*, Button::TouchEventType type) {
+            if (type != Button::TouchEventType::Ended) return;
+            common::Sounds::playEffect("button");
+            act();
+        });
+        const engine::Size size = button->getContentSize();
+        auto caption = Label::createWithBMFont(resources::kMainFont, entry.caption);
+        caption->setPosition(size.width / 2, size.height / 2);
+        caption->setAnchorPoint(Vec2(0.5f, 0.5f));
+        button->addChild(caption);
+        scroll.addChild(button);
+    }
+}
+
 std::string captionName(const Statistic& row) {
     return std::string(row.labelName) + "Caption";
 }
@@ -100,7 +148,8 @@ void UnderMenu::initSetting() {
     const float viewHeight = base.height - 45;
     // Everything is raised by what the tab bar covers of the window (less the room the lowest
     // row already has), so the last statistics can be scrolled clear of the tabs.
-    const float lowestY = kStatistics[std::size(kStatistics) - 1].y;
+    const bool saveTransfer = Ext::SaveTransfer::isAvailable();
+    const float lowestY = saveTransfer ? kSaveButtonsY : kStatistics[std::size(kStatistics) - 1].y;
     const float below =
         std::max(0.0f, pageWindowUnderTabs(setting.get(), viewHeight) - lowestY + kStatisticsPitch);
 
@@ -148,6 +197,7 @@ void UnderMenu::initSetting() {
         value->setScale(kStatisticsScale);
         scroll->addChild(value);
     }
+    if (saveTransfer) addSaveTransfer(*scroll, below);
     // The content sits at the container's foot: open the page on it.
     scroll->jumpToBottom();
     setSetting(nullptr);
@@ -177,6 +227,9 @@ void UnderMenu::setSetting(engine::Ref*) {
         const float captionRight = caption->getPositionX() + caption->getBoundingBox().size.width;
         label->setScaleToFit(kStatisticsScale, kInnerWidth - captionRight - kStatisticsGap);
     }
+    // The host's answer can come late (a browser answers the ask on the first tap).
+    if (auto* warning = scroll->getChildByName<Label>(kSaveWarningName))
+        warning->setVisible(Ext::SaveTransfer::mayBeCleared());
 }
 
 void UnderMenu::onSetting(engine::Ref* sender, Button::TouchEventType type) {

@@ -25,6 +25,11 @@ void callHost(const char* name, const char* signature, engine::HostArgs args) {
                                                  signature, args);
 }
 
+bool askHost(const char* name) {
+    return engine::StaticMethodHost::current().callBool(bridge::Settings::getInstance().hostClassPath, name,
+                                                        "()Z");
+}
+
 }  // namespace
 
 void LocalNotification::show(const char* message, int seconds, int id) {
@@ -68,6 +73,22 @@ void SnsShare::showFbDialog(const char* message) {
 
 void SnsShare::showLineDialog(const char* message) {
     callHost(kShareDialog, kShareDialogSignature, {text(message), std::string("line.android")});
+}
+
+bool SaveTransfer::isAvailable() {
+    return askHost("canTransferSave");
+}
+
+bool SaveTransfer::mayBeCleared() {
+    return askHost("saveMayBeCleared");
+}
+
+void SaveTransfer::exportSave() {
+    callHost("exportSave", "()V", {});
+}
+
+void SaveTransfer::importSave() {
+    callHost("importSave", "()V", {});
 }
 
 }  // namespace Ext

@@ -1,5 +1,6 @@
-// The game's calls into its host: local notifications, analytics, opening a URL and sharing, each a
-// static method of the host activity class. A host without the method makes the call a no-op.
+// The game's calls into its host: local notifications, analytics, opening a URL, sharing and the
+// save as a file, each a static method of the host activity class. A host without the method makes the call a
+// no-op.
 #pragma once
 
 namespace Ext {
@@ -29,5 +30,15 @@ void showLineDialog(const char* text, const char* imagePath);
 void showFbDialog(const char* text);
 void showLineDialog(const char* text);
 }  // namespace SnsShare
+
+namespace SaveTransfer {
+// Whether the host hands the save to the player as a file and takes one back (the browser's page).
+bool isAvailable();
+// Whether the host may clear the save on its own (a browser that would not promise to keep it).
+bool mayBeCleared();
+// The save as a file of the export format; a chosen file imported (the host asks which).
+void exportSave();
+void importSave();
+}  // namespace SaveTransfer
 
 }  // namespace Ext

@@ -19,6 +19,8 @@ public:
     void afterFrame();
     // Now, whatever changed (the page is being hidden or closed).
     void flushNow();
+    // The folder's files as they are, without a checkpoint (a file written beside the save).
+    static void copyFolder();
 
 private:
     engine::PreferenceStore& store_;

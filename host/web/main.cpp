@@ -8,6 +8,7 @@
 #include "WebApp.h"
 #include "WebHostServices.h"
 #include "WebProbe.h"
+#include "WebSaveTransfer.h"
 #include "WebStorage.h"
 #include "host/common/DesktopGameApplication.h"
 #include "host/common/GameRuntime.h"
@@ -39,6 +40,8 @@ LaunchOptions pageOptions() {
 int main() {
     static const LaunchOptions options = pageOptions();
     static GameRuntime runtime(options, [] { return installWebHost(WebStorage::kSaveDir); });
+    // A file the player chose to import replaces the save before anything reads it.
+    WebSaveTransfer::importPending(runtime.store(), WebStorage::kSaveDir);
     static DesktopGameApplication app(false);
     static WebApp page(runtime, app);
     WebProbe::install(runtime);

@@ -1,0 +1,31 @@
+# Writes the page's service worker from its template: the build's name is the SHA-256 of every
+# file of the page (each by name and content), and the worker lists each file with its own, so it
+# caches exactly this build. Run by the build (CMakeLists.txt) and by the browser test that makes a
+# second build:
+#   cmake -DPAGE_DIR=DIR -DPAGE_FILES=a,b,c -DTEMPLATE=service-worker.js.in -P page-files.cmake
+foreach(required PAGE_DIR PAGE_FILES TEMPLATE)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "page-files.cmake: ${required} is not set")
+  endif()
+endforeach()
+string(REPLACE "," ";" files "${PAGE_FILES}")
+set(entries "")
+set(signature "")
+foreach(name IN LISTS files)
+  set(path "${PAGE_DIR}/${name}")
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "page-files.cmake: ${path} is listed as a file of the page but the build did not make it")
+  endif()
+  file(SHA256 "${path}" digest)
+  file(SIZE "${path}" bytes)
+  string(APPEND signature "${name} ${digest}\n")
+  if(entries)
+    string(APPEND entries ",\n")
+  endif()
+  string(APPEND entries "  {\"name\": \"${name}\", \"sha256\": \"${digest}\", \"bytes\": ${bytes}}")
+endforeach()
+string(SHA256 build "${signature}")
+string(SUBSTRING "${build}" 0 16 MT_BUILD)
+set(MT_FILES "[\n${entries}\n]")
+configure_file("${TEMPLATE}" "${PAGE_DIR}/service-worker.js" @ONLY)
+message(STATUS "page: build ${MT_BUILD}, ${PAGE_DIR}/service-worker.js")
