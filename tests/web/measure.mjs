@@ -1,12 +1,14 @@
 // Measures the browser edition in headless Chromium, for the notes rather than as a test: what the
 // page downloads, the time from navigation to the first frame, the work of a busy battle's frames
-// (six fellows against a boss, ten taps a second) from the page's own timings, and the page's
-// memory. node measure.mjs PAGE_FOLDER BUSY_SAVE [SCREENSHOT_FOLDER]
+// (six fellows against a boss, ten taps a second) from the page's own timings, at this machine's
+// speed and with Chromium's CPU throttling slowing it as a mid-range phone's (4x), how long a tap
+// waits until the save holding it is in IndexedDB, and the page's memory.
+// node measure.mjs PAGE_FOLDER BUSY_SAVE [SCREENSHOT_FOLDER]
 // BUSY_SAVE is a save file (save.sqlite) on stage 40 with the boss due, as tests/web/busy_save.py writes it.
 import fs from "node:fs";
 import path from "node:path";
 
-import {findCallback, findChromium, launch, recordConsole, sceneName, serve, sleep, survey, tap, waitFor} from
+import {findCallback, findChromium, launch, plantSave, recordConsole, sceneName, serve, sleep, survey, tap, waitFor} from
   "./page.mjs";
 
 const [folder, busySave, shots] = process.argv.slice(2);
@@ -25,53 +27,38 @@ async function memory(page) {
   return page.evaluate(() => ({wasm: HEAPU8.buffer.byteLength, js: performance.memory.usedJSHeapSize}));
 }
 
-// Puts save into the page's storage (IndexedDB, as the save folder keeps it) before the game starts,
-// alone: a write-ahead log the cold starts left beside it would be replayed onto it.
-async function plantSave(page, bytes) {
-  // Any document of the origin will do; the icon starts nothing.
-  await page.goto(server.url + "icon.png", {waitUntil: "load"});
-  await page.evaluate(async (data) => {
-    await new Promise((resolve, reject) => {
-      const open = indexedDB.open("/save", 21);
-      open.onupgradeneeded = () => open.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp");
-      open.onerror = () => reject(open.error);
-      open.onsuccess = () => {
-        const transaction = open.result.transaction(["FILE_DATA"], "readwrite");
-        transaction.objectStore("FILE_DATA").clear();
-        transaction.objectStore("FILE_DATA").put(
-          {timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(data)}, "/save/save.sqlite");
-        transaction.oncomplete = () => resolve();
-        transaction.onerror = () => reject(transaction.error);
-      };
-    });
-  }, [...bytes]);
+// How much slower a mid-range phone's CPU is than this machine's, for Chromium's CPU throttling.
+const kPhoneThrottle = 4;
+const lines = [];
+
+// From each tap on the canvas to the moment the copy of the save that holds it is in IndexedDB:
+// what a tab closed at the worst moment would lose.
+async function saveWindow(page) {
+  const windows = await page.evaluate(() => {
+    const history = Module.mtSave.history;
+    return window.mtTapTimes.map((at) => {
+      const copy = history.find((entry) => entry.requestedAt >= at && !entry.error);
+      return copy ? copy.storedAt - at : null;
+    }).filter((ms) => ms !== null);
+  });
+  if (!windows.length) return null;
+  const {frames, ...figures} = summary(windows);
+  return {taps: frames, ...figures};
 }
 
-const {browser, close} = await launch(chromium, 360, 640);
-try {
-  // Cold starts: a fresh page each time, navigation to first frame.
-  report.firstFrameMs = [];
-  for (let i = 0; i < 3; i++) {
-    const page = await browser.newPage();
-    const client = await page.createCDPSession();
-    await client.send("Network.setCacheDisabled", {cacheDisabled: true});
-    await page.goto(server.url + "miketroopers.html", {waitUntil: "load"});
-    await waitFor(page, () => Module.mtFrames && Module.mtFrames.count > 0, 30, "the first frame");
-    report.firstFrameMs.push(Math.round(await page.evaluate(() => Module.mtFrames.firstFrameAt)));
-    await page.close();
-  }
-  report.download = {...server.served};
-
-  // The busy battle.
+// The boss of a stage-40 save called, ten taps a second for 20 s; the CPU slowed rate times.
+async function busyBattle(rate, shots) {
   const page = await browser.newPage();
   await page.setViewport({width: 360, height: 640, deviceScaleFactor: 1, hasTouch: true});
-  const lines = recordConsole(page);
-  await plantSave(page, fs.readFileSync(busySave));
+  const pageLines = recordConsole(page);
+  await plantSave(page, server.url, fs.readFileSync(busySave));
   await page.goto(server.url + "miketroopers.html?seed=40", {waitUntil: "load"});
-  await waitFor(page, sceneName, 30, "the battle", "MainGame").catch((error) => {
-    console.log(lines.slice(0, 40).join("\n"));
+  await waitFor(page, sceneName, 60, "the battle", "MainGame").catch((error) => {
+    console.log(pageLines.slice(0, 40).join("\n"));
     throw error;
   });
+  const client = await page.createCDPSession();
+  await client.send("Emulation.setCPUThrottlingRate", {rate});
   await sleep(2000);
   // Nine kills in: the boss waits for the player to call it.
   let scene = await survey(page);
@@ -81,7 +68,11 @@ try {
   let peak = await memory(page);
   const started = Date.now();
   scene = await survey(page);
-  await page.evaluate(() => { Module.mtFrames.recent = []; });
+  await page.evaluate(() => {
+    Module.mtFrames.recent = [];
+    window.mtTapTimes = [];
+    document.getElementById("canvas").addEventListener("pointerdown", () => window.mtTapTimes.push(performance.now()), true);
+  });
   while (Date.now() - started < 20000) {
     const button = ["onSkip", "onClose", "onNext"].map((name) => findCallback(scene, name)).find(Boolean);
     if (button) await tap(page, ...button.center);
@@ -94,11 +85,12 @@ try {
     }
   }
   scene = await survey(page);
-  report.bossCalled = Boolean(revenge);
-  report.stage = scene.store.current_stage;
-  report.busyFrameWorkMs = summary(await page.evaluate(() => Module.mtFrames.recent));
+  const result = {bossCalled: Boolean(revenge), stage: scene.store.current_stage,
+                  frames: summary(await page.evaluate(() => Module.mtFrames.recent)),
+                  saveWindow: await saveWindow(page), lines: pageLines};
+  if (!result.bossCalled) throw new Error("the busy save did not open on the boss's call (busy_save.py)");
   const metrics = await page.metrics();
-  report.memory = {wasmHeapBytes: peak.wasm, jsHeapPeakBytes: peak.js, jsHeapTotalBytes: metrics.JSHeapTotalSize};
+  result.memory = {wasmHeapBytes: peak.wasm, jsHeapPeakBytes: peak.js, jsHeapTotalBytes: metrics.JSHeapTotalSize};
   if (shots) {
     await page.screenshot({path: path.join(shots, "web_busy_battle.png")});
     // A squarer window shows the whole design with borders, by the same rule as a tablet.
@@ -107,6 +99,39 @@ try {
     await sleep(1500);
     await page.screenshot({path: path.join(shots, "web_show_all.png")});
   }
+  await page.close();
+  return result;
+}
+
+const {browser, close} = await launch(chromium, 360, 640);
+try {
+  // Cold starts: a fresh page each time, navigation to first frame.
+  report.firstFrameMs = [];
+  for (let i = 0; i < 3; i++) {
+    const page = await browser.newPage();
+    const client = await page.createCDPSession();
+    await client.send("Network.setCacheDisabled", {cacheDisabled: true});
+    // A first visit: the service worker the first start installed stays out of it.
+    await client.send("Network.setBypassServiceWorker", {bypass: true});
+    await page.goto(server.url + "miketroopers.html", {waitUntil: "load"});
+    await waitFor(page, () => Module.mtFrames && Module.mtFrames.count > 0, 30, "the first frame");
+    report.firstFrameMs.push(Math.round(await page.evaluate(() => Module.mtFrames.firstFrameAt)));
+    await page.close();
+  }
+  report.download = {...server.served};
+
+  // The busy battle, at this machine's speed and with the CPU slowed as a mid-range phone's.
+  const busy = await busyBattle(1, shots);
+  report.bossCalled = busy.bossCalled;
+  report.stage = busy.stage;
+  report.busyFrameWorkMs = busy.frames;
+  report.memory = busy.memory;
+  report.saveWindowMs = busy.saveWindow;
+  lines.push(...busy.lines);
+  const slowed = await busyBattle(kPhoneThrottle, null);
+  report.busyFrameWorkMsCpuSlowed = {rate: kPhoneThrottle, ...slowed.frames, budget: {p95: 8, p99: 16}};
+  report.saveWindowMsCpuSlowed = slowed.saveWindow;
+  lines.push(...slowed.lines);
   report.consoleErrors = lines.filter((line) => /error/i.test(line)).slice(0, 5);
 } finally {
   await close();

@@ -1,20 +1,13 @@
 // What the browser tests share: the build served on loopback, the installed Chromium headless with
 // a fresh profile, and a player's hand on the page (pointer events at what the scene shows).
-import {execFileSync} from "node:child_process";
+import {execFileSync, spawn} from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import readline from "node:readline";
+import {fileURLToPath} from "node:url";
 
 import puppeteer from "puppeteer-core";
-
-const kTypes = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript",
-  ".wasm": "application/wasm",
-  ".data": "application/octet-stream",
-  ".png": "image/png",
-};
 
 // The Chromium on PATH, or null.
 export function findChromium() {
@@ -28,28 +21,59 @@ export function findChromium() {
   return null;
 }
 
-// Serves folder on 127.0.0.1 at a free port; resolves to {url, close, bytesServed}.
+const kServer = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../scripts/web-serve");
+
+// Serves folder on 127.0.0.1 at a free port with the game's own server (scripts/web-serve, the
+// headers the service worker needs); resolves to {url, served, answers, close}: served counts the
+// bytes sent per file, answers lists every answer ({path, status, bytes, encoding}). The folder is
+// looked up afresh for every request, so a test may point a symbolic link at another build.
 export function serve(folder) {
   const served = {};
-  const server = http.createServer((request, answer) => {
-    const name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname).replace(/^\/+/, "");
-    const file = path.join(folder, name);
-    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      answer.writeHead(404).end();
-      return;
-    }
-    const body = fs.readFileSync(file);
-    served[name] = body.length;
-    answer.writeHead(200, {"Content-Type": kTypes[path.extname(file)] || "application/octet-stream",
-                           "Cache-Control": "no-store"});
-    answer.end(body);
-  });
-  return new Promise((resolve) => {
-    server.listen(0, "127.0.0.1", () => {
-      resolve({url: `http://127.0.0.1:${server.address().port}/`, served,
-               close: () => new Promise((done) => server.close(done))});
+  const answers = [];
+  const server = spawn("python3", [kServer, folder, "--port", "0", "--log-json"], {stdio: ["ignore", "pipe", "inherit"]});
+  const lines = readline.createInterface({input: server.stdout});
+  return new Promise((resolve, reject) => {
+    server.on("error", reject);
+    server.on("exit", (code) => reject(new Error(`scripts/web-serve ended (${code}) before it served`)));
+    lines.on("line", (line) => {
+      const address = /on (http:\/\/[^/]+\/)/.exec(line);
+      if (address) {
+        resolve({url: address[1], served, answers, close: () => new Promise((done) => {
+          if (server.exitCode !== null) return done();
+          server.on("exit", () => done());
+          server.kill();
+        })});
+        return;
+      }
+      if (!line.startsWith("{")) return;
+      const answer = JSON.parse(line);
+      answers.push(answer);
+      const name = decodeURIComponent(answer.path).replace(/^\/+/, "");
+      if (answer.status === 200) served[name] = answer.bytes;
     });
   });
+}
+
+// Puts save into the page's storage (IndexedDB, as the save folder keeps it) before the game starts,
+// alone: a write-ahead log the cold starts left beside it would be replayed onto it.
+export async function plantSave(page, url, bytes) {
+  // Any document of the origin will do; the icon starts nothing.
+  await page.goto(url + "icon.png", {waitUntil: "load"});
+  await page.evaluate(async (data) => {
+    await new Promise((resolve, reject) => {
+      const open = indexedDB.open("/save", 21);
+      open.onupgradeneeded = () => open.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp");
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const transaction = open.result.transaction(["FILE_DATA"], "readwrite");
+        transaction.objectStore("FILE_DATA").clear();
+        transaction.objectStore("FILE_DATA").put(
+          {timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(data)}, "/save/save.sqlite");
+        transaction.oncomplete = () => resolve();
+        transaction.onerror = () => reject(transaction.error);
+      };
+    });
+  }, [...bytes]);
 }
 
 // Headless Chromium with a fresh profile; nothing is downloaded and nothing leaves the machine.
