@@ -106,9 +106,6 @@ async function play(page, hand, done, seconds, during = async () => {}) {
   }
 }
 
-// Set while the game's layout does not follow a live resize: the phone check then expects the cut.
-const kResizeFaultExpected = process.env.MT_EXPECT_RESIZE_FAULT === "1";
-
 const number = (store, key) => Number(store[key] || 0);
 const kept = ["coin", "total_kill_count", "total_tap_count", "current_stage"];
 function sameSave(before, after, when) {
@@ -248,29 +245,19 @@ async function phone(browser, server) {
   // Four kills by touch, then the phone turns mid-fight and back.
   const mid = await play(page, touch, (store) => number(store, "stage_enemy_kill_count") >= 4, 180);
   ok(true, `four enemies beaten by touch (${mid.taps} touches)`);
-  const cutShapes = [];
   for (const [shape, size] of [["landscape", landscape], ["portrait", portrait]]) {
     await page.setViewport(size);
     await sleep(1200);
     const seen = await designOnScreen(page, size.width, size.height);
     await page.screenshot({path: path.join(outFolder, `web_phone_${shape}.png`)});
     const what = `turned to ${shape} ${size.width}x${size.height} mid-fight`;
-    if (kResizeFaultExpected && !seen.inside) {
-      // Until the layout follows a live resize, the HUD laid out for the first shape stays where it was.
-      console.log(`known fault: ${what}, part of the game is cut off (${seen.summary})`);
-      cutShapes.push(shape);
-    } else if (!seen.inside) {
+    if (!seen.inside) {
       throw new Error(`${what}: ${seen.summary}: part of the game is cut off (the page does not follow a live resize)`);
-    } else {
-      ok(seen.buttons > 0, `${what}, nothing is cut (${seen.summary})`);
     }
+    ok(seen.buttons > 0, `${what}, nothing is cut (${seen.summary})`);
     const taps = number(await storeOf(page), "total_tap_count");
     await play(page, touch, (store) => number(store, "total_tap_count") > taps, 20);
     ok(true, `a touch in ${shape} attacks`);
-  }
-  if (kResizeFaultExpected) {
-    ok(cutShapes.length > 0, `the known fault is still there (cut in ${cutShapes.join(", ") || "no shape"}); ` +
-                             "when this fails it is mended: drop MT_EXPECT_RESIZE_FAULT from tests/web/CMakeLists.txt");
   }
 
   // Holding one finger and tapping with a second attacks once.

@@ -39,7 +39,7 @@ export function serve(folder) {
       const address = /on (http:\/\/[^/]+\/)/.exec(line);
       if (address) {
         resolve({url: address[1], served, answers, close: () => new Promise((done) => {
-          if (server.exitCode !== null) return done();
+          if (server.exitCode !== null || server.signalCode !== null) return done();
           server.on("exit", () => done());
           server.kill();
         })});
