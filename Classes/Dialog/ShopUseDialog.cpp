@@ -4,8 +4,6 @@
 #include "bridge/Ext.h"
 #include "common/Battle.h"
 #include "common/BattleRules.h"
-#include "common/CommFunc.h"
-#include "common/DataManager.h"
 #include "common/PointManager.h"
 #include "common/Sounds.h"
 #include "engine/base/Log.h"
