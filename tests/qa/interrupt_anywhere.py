@@ -150,7 +150,8 @@ def first_hour():
     for _ in range(13):
         p.buy_levels()
         p.play(2, seconds=8, names=ANSWERS + ("onEscape",), together=True)
-    p.play(11, seconds=8, names=ANSWERS + ("onEscape",), together=True)  # level 25 reached: the coins for the evolution
+    # Level 25 is reached: the coins for the evolution.
+    p.play(11, seconds=8, names=ANSWERS + ("onEscape",), together=True)
     p.tab("strength")
     p.add("an evolution", [line(press="strength-btn-1", optional=True), line(wait=0.6)])
     p.answers(2)
