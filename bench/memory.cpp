@@ -31,8 +31,8 @@
 #include "engine/gfx/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "host/common/DesktopGameApplication.h"
 #include "host/common/GameRuntime.h"
+#include "host/common/HostGameApplication.h"
 #include "host/common/LaunchOptions.h"
 #include "host/desktop/DesktopHostServices.h"
 
@@ -244,7 +244,7 @@ int census() {
     {
         auto parsed = LaunchOptions::parse({"--headless", "--data-dir", folder.string(), "--seed", "1"});
         GameRuntime runtime(parsed.options, desktopHostInstaller(parsed.options));
-        DesktopGameApplication app(false);
+        HostGameApplication app(false);
         auto renderer =
             std::shared_ptr<engine::SdlRenderer>(engine::SdlRenderer::createOffscreen(kWidth, kHeight));
         if (!renderer) {

@@ -6,13 +6,13 @@
 #include <string>
 #include <utility>
 
-#include "DesktopAnalytics.h"
-#include "DesktopIdentity.h"
-#include "DesktopOpener.h"
-#include "DesktopPush.h"
-#include "DesktopRewardVideo.h"
-#include "DesktopShare.h"
+#include "AnalyticsLog.h"
 #include "HostServices.h"
+#include "InstallationIdentity.h"
+#include "PageOpener.h"
+#include "PageShare.h"
+#include "PushRecord.h"
+#include "SimulatedRewardVideo.h"
 
 class SharedHostServices : public HostServices {
 public:
@@ -34,7 +34,7 @@ public:
     }
     bool canShowVideo() override { return video_.canShowVideo(); }
     void showVideo() override { video_.showVideo(); }
-    std::string versionNo() override { return DesktopIdentity::versionNo(); }
+    std::string versionNo() override { return InstallationIdentity::versionNo(); }
     std::string uniqueId() override { return identity_.uniqueId(); }
     void pushInitialize(int applicationId, int environment, bool debug) override {
         push_.initialize(applicationId, environment, debug);
@@ -46,13 +46,13 @@ public:
     void pushSetTag(const std::string& name) override { push_.setTag(name); }
     void pushClearBadge() override { push_.clearBadge(); }
 
-    DesktopRewardVideo& rewardVideo() { return video_; }
-    DesktopPush& push() { return push_; }
+    SimulatedRewardVideo& rewardVideo() { return video_; }
+    PushRecord& push() { return push_; }
 
 protected:
     // dataDir with its trailing slash. The edition's constructor calls defineMethods() once its
     // own members are ready too.
-    SharedHostServices(DesktopOpener::Launch launch, DesktopAnalytics analytics, const std::string& dataDir)
+    SharedHostServices(PageOpener::Launch launch, AnalyticsLog analytics, const std::string& dataDir)
         : opener_(std::move(launch)),
           analytics_(std::move(analytics)),
           share_(opener_),
@@ -61,10 +61,10 @@ protected:
           push_(dataDir + kPushFile) {}
 
 private:
-    DesktopOpener opener_;
-    DesktopAnalytics analytics_;
-    DesktopShare share_;
-    DesktopRewardVideo video_;
-    DesktopIdentity identity_;
-    DesktopPush push_;
+    PageOpener opener_;
+    AnalyticsLog analytics_;
+    PageShare share_;
+    SimulatedRewardVideo video_;
+    InstallationIdentity identity_;
+    PushRecord push_;
 };

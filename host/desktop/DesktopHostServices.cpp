@@ -16,7 +16,7 @@ std::string dataFolder(const DesktopHostOptions& options) {
     return dir;
 }
 
-DesktopOpener::Launch launcherOf(const DesktopHostOptions& options) {
+PageOpener::Launch launcherOf(const DesktopHostOptions& options) {
     if (options.launch) return options.launch;
     return [](const std::vector<std::string>& argv) { return ProcessLauncher::spawn(argv).has_value(); };
 }
@@ -37,7 +37,7 @@ DesktopHostServices::DesktopHostServices(DesktopHostOptions options)
     : DesktopHostServices(options, dataFolder(options)) {}
 
 DesktopHostServices::DesktopHostServices(DesktopHostOptions options, std::string dataDir)
-    : SharedHostServices(launcherOf(options), DesktopAnalytics(dataDir + kAnalyticsFile), dataDir),
+    : SharedHostServices(launcherOf(options), AnalyticsLog(dataDir + kAnalyticsFile), dataDir),
       dataDir_(std::move(dataDir)),
       notifications_(dataDir_ + kNotificationsFile, launcherOf(options),
                      options.notifierAvailable.value_or(ProcessLauncher::isAvailable("notify-send"))) {

@@ -7,15 +7,15 @@
 #include <string>
 
 #include "DesktopNotifications.h"
-#include "host/common/DesktopOpener.h"
 #include "host/common/GameRuntime.h"
+#include "host/common/PageOpener.h"
 #include "host/common/SharedHostServices.h"
 
 struct DesktopHostOptions {
     // The data folder for the host's files; "" takes the game's writable path.
     std::string dataDir;
     // Starts a helper program; unset starts it for real (ProcessLauncher). Tests record instead.
-    DesktopOpener::Launch launch;
+    PageOpener::Launch launch;
     // Whether "notify-send" can be run; unset looks it up on PATH.
     std::optional<bool> notifierAvailable;
     // Reads the settings files first (the program does; tests fill the settings themselves).

@@ -9,8 +9,8 @@
 #include "DemoApplication.h"
 #include "DesktopApp.h"
 #include "DesktopHostServices.h"
-#include "host/common/DesktopGameApplication.h"
 #include "host/common/GameRuntime.h"
+#include "host/common/HostGameApplication.h"
 #include "host/common/LaunchOptions.h"
 #include "host/common/SaveCommands.h"
 #include "host/qa/Autoplay.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
             if (options.demo)
                 app = std::make_unique<DemoApplication>();
             else
-                app = std::make_unique<DesktopGameApplication>(options.startBattle);
+                app = std::make_unique<HostGameApplication>(options.startBattle);
             if (options.headless) {
                 code = QaDriver(options, runtime, *app).run();
             } else {

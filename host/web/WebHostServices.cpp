@@ -39,9 +39,8 @@ bool openInPage(const std::vector<std::string>& argv) {
 }  // namespace
 
 WebHostServices::WebHostServices(const std::string& dataDir)
-    : SharedHostServices(openInPage,
-                         DesktopAnalytics([](const std::string& line) { mt_console_line(line.c_str()); }),
-                         dataDir) {
+    : SharedHostServices(
+          openInPage, AnalyticsLog([](const std::string& line) { mt_console_line(line.c_str()); }), dataDir) {
     defineMethods();
     // Only the page offers the save as a file: a browser may clear its storage.
     const std::string hostClass = bridge::Settings::getInstance().hostClassPath;

@@ -10,8 +10,8 @@
 #include "WebProbe.h"
 #include "WebSaveTransfer.h"
 #include "WebStorage.h"
-#include "host/common/DesktopGameApplication.h"
 #include "host/common/GameRuntime.h"
+#include "host/common/HostGameApplication.h"
 #include "host/common/LaunchOptions.h"
 
 // clang-format off
@@ -42,7 +42,7 @@ int main() {
     static GameRuntime runtime(options, [] { return installWebHost(WebStorage::kSaveDir); });
     // A file the player chose to import replaces the save before anything reads it.
     WebSaveTransfer::importPending(runtime.store(), WebStorage::kSaveDir);
-    static DesktopGameApplication app(false);
+    static HostGameApplication app(false);
     static WebApp page(runtime, app);
     WebProbe::install(runtime);
     return page.run() ? 0 : 1;

@@ -128,7 +128,7 @@ TEST_F(ShellTest, ComingBackToTheBattlePaysTheFellowsAndCountsOneLaunchADay) {
     for (int i = 1; i < 6; ++i) data().nextStage();
     data().setPower(2, 1000);
     data().addTotalTapCount();
-    DesktopGameApplication battleApp(true);  // straight into the battle
+    HostGameApplication battleApp(true);  // straight into the battle
     director()->setFrameSize(Size(640, 1136));
     battleApp.applicationDidFinishLaunching();
     frames(1);
@@ -170,7 +170,7 @@ TEST_F(ShellTest, ColdStartsOnTheBattleCountOneLaunchADay) {
     };
     for (const Case& c : cases) {
         director()->getWallClock().advance(c.advance);
-        DesktopGameApplication battleApp(true);  // straight into the battle
+        HostGameApplication battleApp(true);  // straight into the battle
         director()->setFrameSize(Size(640, 1136));
         battleApp.applicationDidFinishLaunching();
         frames(1);

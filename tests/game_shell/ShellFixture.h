@@ -11,8 +11,8 @@
 #include "bridge/Settings.h"
 #include "common/DataManager.h"
 #include "engine/scene/Scene.h"
-#include "host/common/DesktopGameApplication.h"
 #include "host/common/GameRuntime.h"
+#include "host/common/HostGameApplication.h"
 #include "host/common/LaunchOptions.h"
 #include "host/desktop/DesktopHostServices.h"
 #include "tests/support/GameWorld.h"
@@ -87,7 +87,7 @@ protected:
     size_t callCount() const { return runtime->hostCalls().calls().size(); }
 
     std::unique_ptr<GameRuntime> runtime;
-    DesktopGameApplication app{false};
+    HostGameApplication app{false};
 
 private:
     ScopedTimeZone zone_{"JST-9"};

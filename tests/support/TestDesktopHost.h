@@ -14,7 +14,7 @@ namespace testsupport {
 
 inline std::unique_ptr<DesktopHostServices> installTestDesktopHost(
     const std::filesystem::path& folder,
-    DesktopOpener::Launch launch = [](const std::vector<std::string>&) { return true; }) {
+    PageOpener::Launch launch = [](const std::vector<std::string>&) { return true; }) {
     DesktopHostOptions options;
     options.dataDir = folder.string();
     options.launch = std::move(launch);

@@ -1,17 +1,17 @@
-// Opens a web page in the desktop's browser through its opener ("xdg-open"). Only http and https
-// addresses go out: another scheme could start any program the desktop has bound to it.
+// Opens a web page through a launch: the desktop runs its opener ("xdg-open"), the page opens a new
+// tab. Only http and https addresses go out: another scheme could start any program bound to it.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class DesktopOpener {
+class PageOpener {
 public:
     // Runs a helper with an argument vector; false when it could not be started.
     using Launch = std::function<bool(const std::vector<std::string>& argv)>;
 
-    explicit DesktopOpener(Launch launch) : launch_(std::move(launch)) {}
+    explicit PageOpener(Launch launch) : launch_(std::move(launch)) {}
 
     // False (and a log line) when url is not a web address or no opener could be started.
     bool open(const std::string& url);

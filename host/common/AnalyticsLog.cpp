@@ -1,5 +1,5 @@
 // One write per line with O_APPEND, so a line is never interleaved or half-kept by a crash between lines.
-#include "DesktopAnalytics.h"
+#include "AnalyticsLog.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,14 +24,14 @@ std::string dumpLine(const nlohmann::json& entry) {
 
 }  // namespace
 
-void DesktopAnalytics::trackView(const std::string& name) {
+void AnalyticsLog::trackView(const std::string& name) {
     auto entry = stamped("view");
     entry["name"] = name;
     append(dumpLine(entry));
 }
 
-void DesktopAnalytics::trackEvent(const std::string& category, const std::string& action,
-                                  const std::string& label) {
+void AnalyticsLog::trackEvent(const std::string& category, const std::string& action,
+                              const std::string& label) {
     auto entry = stamped("event");
     entry["category"] = category;
     entry["action"] = action;
@@ -39,7 +39,7 @@ void DesktopAnalytics::trackEvent(const std::string& category, const std::string
     append(dumpLine(entry));
 }
 
-void DesktopAnalytics::append(const std::string& line) {
+void AnalyticsLog::append(const std::string& line) {
     if (sink_) {
         sink_(line);
         return;

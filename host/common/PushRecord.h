@@ -1,13 +1,13 @@
-// The push service on the desktop: there is none, so each call is logged and what the game asked
+// The push service off the phone: there is none, so each call is logged and what the game asked
 // for is recorded in a file in the data folder. The secret is never recorded or logged.
 #pragma once
 
 #include <string>
 #include <vector>
 
-class DesktopPush {
+class PushRecord {
 public:
-    explicit DesktopPush(std::string path) : path_(std::move(path)) {}
+    explicit PushRecord(std::string path) : path_(std::move(path)) {}
 
     void initialize(int applicationId, int environment, bool debug);
     void registerDeviceToken(const std::string& senderId);

@@ -1,6 +1,6 @@
 // The id comes from the system's entropy, not the game's random source: it must differ between
 // installations even when a test or the driver seeds the game.
-#include "DesktopIdentity.h"
+#include "InstallationIdentity.h"
 
 #include <random>
 
@@ -33,7 +33,7 @@ std::string makeId() {
 
 }  // namespace
 
-std::string DesktopIdentity::uniqueId() {
+std::string InstallationIdentity::uniqueId() {
     if (!cached_.empty()) return cached_;
     auto* files = engine::FileUtils::getInstance();
     if (files->isFileExist(path_)) {
@@ -57,6 +57,6 @@ std::string DesktopIdentity::uniqueId() {
     return cached_ = id;
 }
 
-std::string DesktopIdentity::versionNo() {
+std::string InstallationIdentity::versionNo() {
     return MT_VERSION;
 }

@@ -1,5 +1,5 @@
 // Share pages come from the settings ("desktop.share_pages"), so a service's address is no code change.
-#include "DesktopShare.h"
+#include "PageShare.h"
 
 #include "bridge/Settings.h"
 #include "engine/base/Log.h"
@@ -15,40 +15,40 @@ void replaceAll(std::string& text, const std::string& placeholder, const std::st
 
 }  // namespace
 
-void DesktopShare::snsPost(const std::string& text, const std::string& imagePath, const std::string& target) {
-    engine::log("desktop: share to %s with the picture %s", target.c_str(), imagePath.c_str());
+void PageShare::snsPost(const std::string& text, const std::string& imagePath, const std::string& target) {
+    engine::log("share: to %s with the picture %s", target.c_str(), imagePath.c_str());
     share(text, target);
 }
 
-void DesktopShare::showShareDialog(const std::string& text, const std::string& target) {
-    engine::log("desktop: share to %s", target.c_str());
+void PageShare::showShareDialog(const std::string& text, const std::string& target) {
+    engine::log("share: to %s", target.c_str());
     share(text, target);
 }
 
-std::optional<std::string> DesktopShare::serviceFor(const std::string& target) {
+std::optional<std::string> PageShare::serviceFor(const std::string& target) {
     for (const char* service : {"twitter", "facebook", "line"}) {
         if (target.find(service) != std::string::npos) return service;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> DesktopShare::sharePage(const std::string& service, const std::string& text) {
+std::optional<std::string> PageShare::sharePage(const std::string& service, const std::string& text) {
     const auto& settings = bridge::Settings::getInstance();
     auto page = settings.desktopSharePages.find(service);
     if (page == settings.desktopSharePages.end() || page->second.empty()) return std::nullopt;
     std::string url = page->second;
     // The link first: an encoded text can never contain a placeholder, so none is filled twice.
-    replaceAll(url, "{link}", DesktopOpener::encodeQueryValue(settings.shareLinkAndroid));
-    replaceAll(url, "{text}", DesktopOpener::encodeQueryValue(text));
+    replaceAll(url, "{link}", PageOpener::encodeQueryValue(settings.shareLinkAndroid));
+    replaceAll(url, "{text}", PageOpener::encodeQueryValue(text));
     return url;
 }
 
-void DesktopShare::share(const std::string& text, const std::string& target) {
-    engine::log("desktop: share text: %s", text.c_str());
+void PageShare::share(const std::string& text, const std::string& target) {
+    engine::log("share: share text: %s", text.c_str());
     auto service = serviceFor(target);
     auto url = service ? sharePage(*service, text) : std::nullopt;
     if (!url) {
-        engine::log("desktop: no share page for %s", target.c_str());
+        engine::log("share: no share page for %s", target.c_str());
         return;
     }
     opener_.open(*url);

@@ -1,6 +1,6 @@
 // The video's end is a once-only director schedule: it pauses with the frame loop and runs in
 // virtual time under the tests and the headless driver.
-#include "DesktopRewardVideo.h"
+#include "SimulatedRewardVideo.h"
 
 #include "bridge/Settings.h"
 #include "engine/base/Log.h"
@@ -9,32 +9,31 @@
 
 namespace {
 
-constexpr const char* kScheduleKey = "desktop_reward_video";
+constexpr const char* kScheduleKey = "reward_video";
 
 }  // namespace
 
-DesktopRewardVideo::~DesktopRewardVideo() {
+SimulatedRewardVideo::~SimulatedRewardVideo() {
     engine::Director::getInstance()->getScheduler().unscheduleAllForTarget(this);
 }
 
-bool DesktopRewardVideo::canShowVideo() const {
+bool SimulatedRewardVideo::canShowVideo() const {
     return bridge::Settings::getInstance().desktopVideoReady && !playing_;
 }
 
-void DesktopRewardVideo::showVideo() {
+void SimulatedRewardVideo::showVideo() {
     if (!canShowVideo()) {
-        engine::log("desktop: no reward video ready");
+        engine::log("reward video: none ready");
         return;
     }
     playing_ = true;
     auto seconds = static_cast<float>(bridge::Settings::getInstance().desktopVideoSeconds);
-    engine::log("desktop: reward video playing for %.1f seconds", seconds);
+    engine::log("reward video: playing for %.1f seconds", seconds);
     engine::Director::getInstance()->getScheduler().schedule(
         [this](float) {
             playing_ = false;
             const bool rewarded = bridge::Settings::getInstance().desktopVideoRewarded;
-            engine::log(rewarded ? "desktop: reward video watched to the end"
-                                 : "desktop: reward video skipped");
+            engine::log(rewarded ? "reward video: watched to the end" : "reward video: skipped");
             if (ended_) ended_(rewarded);
         },
         this, 0, 0, seconds, false, kScheduleKey);

@@ -1,17 +1,17 @@
-// Analytics on the desktop: each screen view and event as one JSON line, appended to a file in the
-// data folder so a play session can be read back (or handed to another sink: the browser's console).
+// Analytics as JSON lines: each screen view and event is one line, appended to a file in the data
+// folder so a play session can be read back (the desktop), or handed to a sink (the page's console).
 #pragma once
 
 #include <functional>
 #include <string>
 
-class DesktopAnalytics {
+class AnalyticsLog {
 public:
     using Sink = std::function<void(const std::string& line)>;
 
-    explicit DesktopAnalytics(std::string path) : path_(std::move(path)) {}
+    explicit AnalyticsLog(std::string path) : path_(std::move(path)) {}
     // Each line (with its newline) goes to sink instead of a file.
-    explicit DesktopAnalytics(Sink sink) : sink_(std::move(sink)) {}
+    explicit AnalyticsLog(Sink sink) : sink_(std::move(sink)) {}
 
     void trackView(const std::string& name);
     void trackEvent(const std::string& category, const std::string& action, const std::string& label);

@@ -1,21 +1,21 @@
-// Sharing on the desktop: the chosen service's share page opens in the browser with the text
+// Sharing off the phone: the chosen service's share page opens in the browser with the text
 // filled in. A picture cannot go through a web page, so it is only logged.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "DesktopOpener.h"
+#include "PageOpener.h"
 
-class DesktopShare {
+class PageShare {
 public:
-    explicit DesktopShare(DesktopOpener& opener) : opener_(opener) {}
+    explicit PageShare(PageOpener& opener) : opener_(opener) {}
 
     // target: an app's package ("com.twitter") or a short key ("line.android").
     void snsPost(const std::string& text, const std::string& imagePath, const std::string& target);
     void showShareDialog(const std::string& text, const std::string& target);
 
-    // "twitter", "facebook" or "line" for a target; nullopt for one the desktop cannot serve.
+    // "twitter", "facebook" or "line" for a target; nullopt for one without a share page.
     static std::optional<std::string> serviceFor(const std::string& target);
     // The share page of service with {text} and {link} filled in and encoded; nullopt when the
     // settings have no page for it.
@@ -24,5 +24,5 @@ public:
 private:
     void share(const std::string& text, const std::string& target);
 
-    DesktopOpener& opener_;
+    PageOpener& opener_;
 };

@@ -1,5 +1,5 @@
 // The record is rewritten whole on every call: it is small, and the latest state is what QA reads.
-#include "DesktopPush.h"
+#include "PushRecord.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -22,40 +22,40 @@ const char* environmentName(int environment) {
 
 }  // namespace
 
-void DesktopPush::initialize(int applicationId, int environment, bool debug) {
+void PushRecord::initialize(int applicationId, int environment, bool debug) {
     applicationId_ = applicationId;
     environment_ = environment;
     debug_ = debug;
     initialized_ = true;
-    engine::log("push (desktop): initialize application %d, %s, debug %s", applicationId,
-                environmentName(environment), debug ? "on" : "off");
+    engine::log("push: initialize application %d, %s, debug %s", applicationId, environmentName(environment),
+                debug ? "on" : "off");
     save();
 }
 
-void DesktopPush::registerDeviceToken(const std::string& senderId) {
+void PushRecord::registerDeviceToken(const std::string& senderId) {
     senderId_ = senderId;
-    engine::log("push (desktop): register the device");
+    engine::log("push: register the device");
     save();
 }
 
-void DesktopPush::setDeviceTags() {
+void PushRecord::setDeviceTags() {
     deviceTags_ = true;
-    engine::log("push (desktop): device tags");
+    engine::log("push: device tags");
     save();
 }
 
-void DesktopPush::setTag(const std::string& name) {
+void PushRecord::setTag(const std::string& name) {
     if (std::find(tags_.begin(), tags_.end(), name) == tags_.end()) tags_.push_back(name);
-    engine::log("push (desktop): tag %s", name.c_str());
+    engine::log("push: tag %s", name.c_str());
     save();
 }
 
-void DesktopPush::clearBadge() {
+void PushRecord::clearBadge() {
     ++badgeClears_;
     save();
 }
 
-void DesktopPush::save() const {
+void PushRecord::save() const {
     nlohmann::json record = {
         {"initialized", initialized_},
         {"application_id", applicationId_},

@@ -1,23 +1,23 @@
 // The opener and the query encoding of share pages.
-#include "DesktopOpener.h"
+#include "PageOpener.h"
 
 #include "engine/base/Log.h"
 #include "engine/net/HttpTransport.h"
 
-bool DesktopOpener::open(const std::string& url) {
+bool PageOpener::open(const std::string& url) {
     if (!isWebAddress(url)) {
-        engine::log("desktop: not a web address, not opened: %s", url.c_str());
+        engine::log("opener: not a web address, not opened: %s", url.c_str());
         return false;
     }
-    engine::log("desktop: opening %s", url.c_str());
+    engine::log("opener: opening %s", url.c_str());
     if (!launch_ || !launch_({"xdg-open", url})) {
-        engine::log("desktop: no opener could be started for %s", url.c_str());
+        engine::log("opener: no opener could be started for %s", url.c_str());
         return false;
     }
     return true;
 }
 
-bool DesktopOpener::isWebAddress(const std::string& url) {
+bool PageOpener::isWebAddress(const std::string& url) {
     auto startsWith = [&url](const char* prefix) { return url.rfind(prefix, 0) == 0; };
     if (!startsWith("https://") && !startsWith("http://")) return false;
     // Control characters and spaces never belong in an address; a host part must follow.
@@ -27,6 +27,6 @@ bool DesktopOpener::isWebAddress(const std::string& url) {
     return url.size() > (startsWith("https://") ? 8u : 7u);
 }
 
-std::string DesktopOpener::encodeQueryValue(const std::string& text) {
+std::string PageOpener::encodeQueryValue(const std::string& text) {
     return engine::HttpUrl::escape(text);
 }
