@@ -20,7 +20,6 @@ public:
     // A looping movement is always playing; a single one until its last key.
     bool isPlaying() const { return movement_ != nullptr && !finished_; }
     const std::string& getCurrentMovementID() const;
-    float getElapsed() const { return elapsed_; }
 
     void update(float dt);
     // Writes the poses of the current time into the bones.

@@ -14,7 +14,6 @@ public:
     Bone(const BoneData& data, RefPtr<Sprite> sprite);
 
     const std::string& getName() const { return data_.name; }
-    int getParentIndex() const { return data_.parent; }
     Sprite* getDisplaySprite() const { return sprite_.get(); }
 
     // Shows the named sprite frame. With force, a frame that is not among the bone's displays is
@@ -23,7 +22,6 @@ public:
     bool changeDisplayByName(const std::string& frameName, bool force);
     // -1 hides the picture.
     void changeDisplayByIndex(int index, bool force);
-    int getDisplayIndex() const { return display_; }
     const std::string& getDisplayName() const;
 
     // The bone's own opacity, multiplied with the movement's and the armature's.

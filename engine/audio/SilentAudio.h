@@ -32,8 +32,7 @@ public:
     void playMusic(const std::string& path, bool loop) override;
     void stopMusic() override;
     bool isMusicPlaying() const override { return musicPlaying_; }
-    void setMusicVolume(float volume) override { musicVolume_ = volume; }
-    float getMusicVolume() const { return musicVolume_; }
+    void setMusicVolume(float) override {}
 
     void preloadEffect(const std::string& path) override { keep(preloadedEffects, path); }
     unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
@@ -72,7 +71,7 @@ private:
     bool currentLoop_ = false;
     bool musicPlaying_ = false;
     bool paused_ = false;
-    float musicVolume_ = 1, effectsVolume_ = 1;
+    float effectsVolume_ = 1;
     unsigned nextEffectId_ = 0;
 };
 

@@ -36,8 +36,6 @@ struct Rect {
     constexpr float getMaxX() const { return origin.x + size.width; }
     constexpr float getMinY() const { return origin.y; }
     constexpr float getMaxY() const { return origin.y + size.height; }
-    constexpr float getMidX() const { return origin.x + size.width / 2; }
-    constexpr float getMidY() const { return origin.y + size.height / 2; }
     constexpr bool containsPoint(Vec2 p) const {
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
     }

@@ -71,7 +71,6 @@ public:
     virtual Size getOutputSize() const = 0;
 
     const FrameStats& getFrameStats() const { return lastFrame_; }
-    const FrameStats& getCurrentStats() const { return current_; }
 
     // Design point → output pixel (origin top-left), with the mapping of the current frame.
     Vec2 designToPixel(Vec2 design) const {

@@ -132,8 +132,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
         } else {
             SDL_UpdateTexture(sdlTexture, nullptr, image->data, image->width * 4);
             SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(sdlTexture,
-                                    texture.isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeLinear);
         }
     }
     uploaded_ = true;

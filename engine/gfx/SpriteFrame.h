@@ -19,9 +19,7 @@ public:
                                       Size originalSize);
 
     Texture* getTexture() const { return texture_.get(); }
-    const Rect& getRect() const { return rect_; }
     bool isRotated() const { return rotated_; }
-    Vec2 getOffset() const { return offset_; }
     Size getOriginalSize() const { return originalSize_; }
 
     // The trimmed rectangle inside the original picture (content coordinates, y up).

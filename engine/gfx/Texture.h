@@ -48,17 +48,12 @@ public:
     // Bytes the decoded pixels take: what the GPU copy (or a software GL's copy in our memory) holds.
     size_t getDecodedBytes() const { return static_cast<size_t>(width_) * height_ * 4; }
 
-    // Smooth (linear) sampling by default; pixel art may ask for nearest.
-    void setAntiAlias(bool smooth) { smooth_ = smooth; }
-    bool isAntiAlias() const { return smooth_; }
-
 private:
     Texture();
 
     std::string path_;
     int width_ = 0, height_ = 0;
     uint64_t id_;
-    bool smooth_ = true;
     std::optional<Image> memoryImage_;
     mutable bool decodeFailed_ = false;
     mutable std::string uploadedDuring_;

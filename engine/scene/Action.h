@@ -53,7 +53,6 @@ public:
     bool isDone() const override { return done_; }
     void step(double& delta) override;
     virtual void update(float t) = 0;
-    double getElapsed() const { return elapsed_; }
 
 protected:
     explicit ActionInterval(double duration) : FiniteTimeAction(duration) {}

@@ -153,7 +153,7 @@ void Director::mainLoop(float dt) {
 void Director::drawScene() {
     if (!renderer_ || !runningScene_) return;
     RefPtr<Scene> scene = runningScene_;
-    drawFrame(*renderer_, *scene, clearColor_, getViewportRect(), getWinSize());
+    drawFrame(*renderer_, *scene, Color4B{0, 0, 0, 255}, getViewportRect(), getWinSize());
 }
 
 // ---- sizes ----------------------------------------------------------------------------------

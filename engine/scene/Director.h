@@ -56,7 +56,6 @@ public:
         fixedStart_ = epochSeconds;
         virtualElapsed_ = 0;
     }
-    void useSystemTime() { fixed_ = false; }
     bool isFixed() const { return fixed_; }
     void advance(double seconds) { virtualElapsed_ += seconds; }
 
@@ -89,8 +88,6 @@ public:
     // Draws the running scene now (screenshots); mainLoop draws only when drawing is enabled.
     void drawScene();
     void setDrawingEnabled(bool enabled) { drawingEnabled_ = enabled; }
-    bool isDrawingEnabled() const { return drawingEnabled_; }
-    void setClearColor(Color4B color) { clearColor_ = color; }
     // The frame interval the desktop program aims for (seconds).
     void setAnimationInterval(double seconds) {
         animationInterval_ = seconds > 0 ? seconds : animationInterval_;
@@ -136,7 +133,6 @@ public:
     WallClock& getWallClock() { return wallClock_; }
 
     void setRenderer(std::shared_ptr<Renderer> renderer) { renderer_ = std::move(renderer); }
-    Renderer* getRenderer() const { return renderer_.get(); }
     void setPreferenceStore(std::shared_ptr<PreferenceStore> store) { preferences_ = std::move(store); }
     PreferenceStore* getPreferenceStore() const { return preferences_.get(); }
     void setAudioPlayer(std::shared_ptr<AudioPlayer> audio) { audio_ = std::move(audio); }
@@ -158,7 +154,6 @@ private:
     bool ended_ = false;
     bool paused_ = false;
     bool drawingEnabled_ = true;
-    Color4B clearColor_{0, 0, 0, 255};
     double animationInterval_ = 1.0 / 60;
     float contentScaleFactor_ = 1;
     uint64_t totalFrames_ = 0;

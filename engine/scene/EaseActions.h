@@ -11,7 +11,6 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    ActionInterval* getInnerAction() const { return inner_.get(); }
     // The curve: progress in, eased progress out (0 → 0, 1 → 1).
     virtual float ease(float t) const = 0;
 

@@ -52,7 +52,6 @@ public:
     void removeListenersForTarget(Node* target);
     void removeAllListeners();
     bool hasListener(const TouchListener* listener) const;
-    size_t getListenerCount() const { return listeners_.size(); }
 
     // A disabled dispatcher drops every touch event it is given.
     void setEnabled(bool enabled) { enabled_ = enabled; }

@@ -52,10 +52,8 @@ public:
     // 0: no wrapping. Lines break between any two Japanese characters (not before closing marks
     // such as 。、」 and not after opening ones such as 「), Latin text at spaces.
     void setMaxLineWidth(float width);
-    float getMaxLineWidth() const { return maxLineWidth_; }
     // A fixed content size; 0 in a dimension means "fit the text". A width also wraps.
     void setDimensions(float width, float height);
-    Size getDimensions() const { return dimensions_; }
     // Scales the label by `scale`, or by less where that would make the text wider than `width`.
     void setScaleToFit(float scale, float width);
     float getLineHeight() const;

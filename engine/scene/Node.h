@@ -181,13 +181,6 @@ public:
     // Submits this node's own quads; the transform maps content coordinates to the design screen.
     virtual void draw(Renderer& renderer, const AffineTransform& transform) {}
 
-    // Arbitrary data of the node's owner (not owned).
-    void setUserData(void* data) { userData_ = data; }
-    void* getUserData() const { return userData_; }
-
-    // Order of insertion among siblings (for the touch order of equal z).
-    unsigned getOrderOfArrival() const { return orderOfArrival_; }
-
     // Nodes alive in the process (leak checks in long runs).
     static size_t getLiveNodeCount();
 
@@ -222,7 +215,6 @@ protected:
 
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
-    void* userData_ = nullptr;
 };
 
 // One whole frame of a tree: begins the renderer's frame, visits root with the identity transform,

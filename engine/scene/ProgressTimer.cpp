@@ -59,7 +59,7 @@ void ProgressTimer::getVisibleUnitRect(Vec2& min, Vec2& max) const {
 }
 
 void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform) {
-    if (!sprite_ || (percentage_ <= 0 && !reverse_)) return;
+    if (!sprite_ || percentage_ <= 0) return;
     Quad full;
     if (!sprite_->getLocalQuad(full)) return;
     const Color3B& own = getDisplayedColor();
@@ -81,15 +81,7 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform) {
         }
         renderer.drawQuad(sprite_->getTexture(), quad, sprite_->getBlendMode());
     };
-    if (!reverse_) {
-        emit(min.x, min.y, max.x, max.y);
-        return;
-    }
-    // Reversed: everything outside the shown rectangle, as up to four bands.
-    emit(0, 0, 1, min.y);
-    emit(0, max.y, 1, 1);
-    emit(0, min.y, min.x, max.y);
-    emit(max.x, min.y, 1, max.y);
+    emit(min.x, min.y, max.x, max.y);
 }
 
 }  // namespace engine

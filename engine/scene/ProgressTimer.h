@@ -14,7 +14,6 @@ public:
     ProgressTimer();
 
     void setSprite(RefPtr<Sprite> sprite);
-    Sprite* getSprite() const { return sprite_.get(); }
     void setType(Type type) { type_ = type; }
     Type getType() const { return type_; }
 
@@ -28,9 +27,6 @@ public:
     // Which axes the percentage shrinks: (1, 0) horizontal, (0, 1) vertical; 0 keeps that axis full.
     void setBarChangeRate(Vec2 rate);
     Vec2 getBarChangeRate() const { return barChangeRate_; }
-    // Swaps what is shown and what is hidden.
-    void setReverseDirection(bool reverse) { reverse_ = reverse; }
-    bool isReverseDirection() const { return reverse_; }
 
     // The shown part in unit coordinates of the sprite's picture: [min, max] on each axis.
     void getVisibleUnitRect(Vec2& min, Vec2& max) const;
@@ -43,7 +39,6 @@ private:
     float percentage_ = 0;
     Vec2 midpoint_{0.5f, 0.5f};
     Vec2 barChangeRate_{1, 1};
-    bool reverse_ = false;
 };
 
 }  // namespace engine

@@ -41,8 +41,6 @@ public:
 
     void setFlippedX(bool flipped) { flippedX_ = flipped; }
     void setFlippedY(bool flipped) { flippedY_ = flipped; }
-    bool isFlippedX() const { return flippedX_; }
-    bool isFlippedY() const { return flippedY_; }
 
     void setBlendMode(BlendMode blend) { blend_ = blend; }
     BlendMode getBlendMode() const { return blend_; }

@@ -40,7 +40,6 @@ public:
 
     // A swallowing listener that claims a touch keeps its beginning from every listener after it.
     void setSwallowTouches(bool swallow) { swallowTouches_ = swallow; }
-    bool isSwallowTouches() const { return swallowTouches_; }
 
     // A disabled listener is offered nothing and hears nothing, claimed touches included.
     void setEnabled(bool enabled) { enabled_ = enabled; }

@@ -51,7 +51,6 @@ public:
     void stop() { running_ = nullptr, runningName_.clear(); }
 
     void setDelegate(TimelineDelegate* delegate) { delegate_ = delegate; }
-    TimelineDelegate* getDelegate() const { return delegate_; }
 
     // Advances the running timeline; leftover time flows into a chained `next` timeline.
     void update(float dt);

@@ -42,7 +42,6 @@ public:
     // With a preferred size the backgrounds are stretched to it; otherwise the button takes the
     // normal background's size.
     void setPreferredSize(const Size& size);
-    Size getPreferredSize() const { return preferredSize_; }
     void setDisabledColor(const Color3B& color);
 
     // ---- state ------------------------------------------------------------------------------------

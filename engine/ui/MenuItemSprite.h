@@ -18,7 +18,6 @@ public:
     void setDisabledImage(RefPtr<Node> image);
     Node* getNormalImage() const { return images_[kNormal].get(); }
     Node* getSelectedImage() const { return images_[kSelected].get(); }
-    Node* getDisabledImage() const { return images_[kDisabled].get(); }
 
     void selected() override;
     void unselected() override;

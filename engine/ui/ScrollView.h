@@ -43,12 +43,9 @@ public:
 
     // ---- behaviour ------------------------------------------------------------------------------
     void setDirection(Direction direction) { direction_ = direction; }
-    Direction getDirection() const { return direction_; }
     // Bouncing lets a drag pull past an end (with resistance) and springs back on release.
     void setBounceEnabled(bool enabled) { bounce_ = enabled; }
-    bool isBounceEnabled() const { return bounce_; }
     void setInertiaScrollEnabled(bool enabled) { inertia_ = enabled; }
-    bool isInertiaScrollEnabled() const { return inertia_; }
     void setClippingEnabled(bool enabled) { clipping_ = enabled; }
     bool isClippingToBounds() const { return clipping_; }
     // A finger is dragging the container.
