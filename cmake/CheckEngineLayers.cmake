@@ -1,6 +1,7 @@
 # Checks every include line of the engine against its layers: a file may include its own concern, the
 # concerns its concern USES, and the outside headers its concern names (some for its back-end files
-# only, so the common files build on every platform); never the game, the host or a concern above it. Catches what linking cannot: a header-only use, or a library reached through another.
+# only, so the common files build on every platform); never the game, the host or a concern above it.
+# Catches what linking cannot: a header-only use, or a library reached through another.
 #   cmake -DTABLE=build/engine/layers.cmake -DROOT=engine -P cmake/CheckEngineLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT TABLE OR NOT ROOT)
@@ -53,7 +54,9 @@ foreach(source ${sources})
       if(NOT used)
         list(APPEND faults "engine/${source}: includes ${header}, which is in no concern")
       elseif(NOT used STREQUAL concern AND NOT used IN_LIST uses_${concern})
-        list(APPEND faults "engine/${source}: includes ${header}, but ${concern} may use only: ${uses_${concern}}")
+        # Joined: a list inside the message would split the fault into one line per use.
+        list(JOIN uses_${concern} ", " allowed)
+        list(APPEND faults "engine/${source}: includes ${header}, but ${concern} may use only: ${allowed}")
       endif()
       continue()
     endif()

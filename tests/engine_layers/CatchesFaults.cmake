@@ -8,6 +8,7 @@ set(expected
   "engine/host/DesktopHost.cpp: includes engine/host/JniHost.h, but host may use only: base"
   "engine/net/HttpClient.cpp: includes engine/event/Touch.h, which is in no concern"
   "engine/net/HttpClient.cpp: includes curl/curl.h, which only a back end of net may include"
+  "engine/net/HttpClient.cpp: includes engine/ui/ScrollView.h, but net may use only: base, scene, host"
   "engine/extra/Stray.cpp: extra/ is no concern's folder")
 set(innocent "engine/scene/Node.cpp" "engine/net/CurlTransport.cpp" "SDL.h" "<string>")
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ExpectFaults.cmake)
