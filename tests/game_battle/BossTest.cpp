@@ -329,7 +329,9 @@ TEST_F(BossTest, OnlyAChapterBossesSuccessOpensTheNextChaptersStart) {
         advance(1);
         TextBox* start = open<TextBox>();
         EXPECT_EQ(start ? start->conversationKey : "", c.story);
-        if (start) EXPECT_EQ(start->purpose, ConversationPurpose::StageStart);
+        if (start) {
+            EXPECT_EQ(start->purpose, ConversationPurpose::StageStart);
+        }
     }
 }
 

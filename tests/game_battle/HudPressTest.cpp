@@ -25,10 +25,15 @@ TEST_F(BattleTest, APressOnAHudButtonIsNotAFieldTap) {
         EXPECT_EQ(data().getTotalTapCount(), taps) << c.callback << ": no tap counted";
         EXPECT_FALSE(game_->isEnemyDying()) << c.callback << ": no strike";
         const std::string callback = c.callback;
-        if (callback == "onHowTo") EXPECT_DOUBLE_EQ(game_->getState().getEnemyHp(), hp);
-        if (callback == "onRevenge") EXPECT_TRUE(game_->isBossFight()) << "the boss came, unhurt";
-        if (callback == "onEscape")
+        if (callback == "onHowTo") {
+            EXPECT_DOUBLE_EQ(game_->getState().getEnemyHp(), hp);
+        }
+        if (callback == "onRevenge") {
+            EXPECT_TRUE(game_->isBossFight()) << "the boss came, unhurt";
+        }
+        if (callback == "onEscape") {
             EXPECT_FALSE(game_->isBossFight()) << "the boss was left, not struck down";
+        }
         EXPECT_EQ(data().getStage(), 1);
         game_->getOverlayLayer()->removeAllChildren();  // the how-to dialog
         advance(1.0f);

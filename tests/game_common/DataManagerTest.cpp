@@ -17,10 +17,6 @@ namespace {
 
 constexpr unsigned long long kMaxCoin = std::numeric_limits<unsigned long long>::max();
 
-DataManager& data() {
-    return *DataManager::getInstance();
-}
-
 struct Event {
     std::string category, action, label;
     int value;

@@ -3,7 +3,7 @@
 set(check_arguments -DTABLE=${TABLE} -DROOT=${FIXTURE} -P ${CHECK})
 set(expected
   "Classes/common/DataManager.cpp: includes Scene/MainGame.h, but common may use only:"
-  "Classes/Dialog/CommonDialog.cpp: includes Layer/UnderMenu.h, but Dialog may use only: common bridge character"
+  "Classes/Dialog/CommonDialog.cpp: includes Layer/UnderMenu.h, but Dialog may use only: common, bridge, character"
   "Classes/Layer/TextBox.cpp: includes \"host/desktop/QaDriver.h\", which is outside the game and the engine"
   "Classes/character/Skill.cpp: includes nlohmann/json.hpp, a library character does not name"
   "Classes/extra/Stray.cpp: extra/ is no part's folder"

@@ -13,11 +13,7 @@ using engine::Value;
 using engine::ValueMap;
 using engine::ValueVector;
 
-namespace {
-DataManager& data() {
-    return *DataManager::getInstance();
-}
-}  // namespace
+namespace {}  // namespace
 
 TEST_F(RulesTest, CharacterRowsKnowWhetherTheyAreFellows) {
     EXPECT_FALSE(rules.getCharaInfo(1).at("fellow").asBool());

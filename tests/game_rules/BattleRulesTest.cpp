@@ -19,10 +19,6 @@ namespace {
 
 constexpr unsigned long long kMaxU64 = std::numeric_limits<unsigned long long>::max();
 
-DataManager& data() {
-    return *DataManager::getInstance();
-}
-
 void atStage(engine::PreferenceStore& store, int stage) {
     store.setInt("current_stage", stage);
 }

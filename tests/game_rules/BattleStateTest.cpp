@@ -17,10 +17,6 @@ using common::PointManager;
 
 namespace {
 
-DataManager& data() {
-    return *DataManager::getInstance();
-}
-
 class StateTest : public SaveFixture {
 protected:
     void SetUp() override {
@@ -119,7 +115,9 @@ TEST_F(StateTest, EachBossFightHasOneResult) {
         fight.release(&cover);
         EXPECT_EQ(fight.takeWaitingSuccess(), c.success);
         EXPECT_FALSE(fight.takeWaitingSuccess()) << "the waiting win is shown once";
-        if (c.success) EXPECT_EQ(fight.decideBossResult(true), R::Success);
+        if (c.success) {
+            EXPECT_EQ(fight.decideBossResult(true), R::Success);
+        }
     }
 }
 

@@ -114,7 +114,9 @@ TEST_F(SaveNoticeTest, AnUnreadableSaveOffersTheNewestBackupAndTheAnswerDecidesW
         EXPECT_EQ(data().getStage(), c.stage);
         EXPECT_EQ(brokenSavesKept(), 1) << "the unreadable save stays aside either way";
         EXPECT_TRUE(fs::exists(backupOfTheFirstDay()));
-        if (c.stage == 3) EXPECT_EQ(stageShown(), "STG 3");
+        if (c.stage == 3) {
+            EXPECT_EQ(stageShown(), "STG 3");
+        }
 
         restart(kNextDayNine);
         launch();

@@ -14,12 +14,6 @@ namespace {
 
 constexpr const char* kLoadingAtlas = "ccbResources/Loading/Loading.plist";
 
-void tap(Vec2 at) {
-    EventDispatcher& touches = Director::getInstance()->getEventDispatcher();
-    touches.dispatchTouchBegan(1, at);
-    touches.dispatchTouchEnded(1, at);
-}
-
 // The splash fills the screen at any shape from 9:21 to a tablet, with no black band, and shows its
 // whole 640 x 1136 design (the emblem and the title) uncropped.
 TEST_F(ShellTest, SplashCoversEveryShapeAndShowsItsWholeDesign) {
