@@ -3,6 +3,7 @@
 #include "Scene/MainGame.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -302,10 +303,15 @@ void MainGame::showDamageLabel(long double damage, float y) {
     damageLayer->addChild(label);
     label->runAction(
         engine::Sequence::create(engine::FadeTo::create(0.2f, 255),
-                                 engine::Spawn::create(engine::MoveBy::create(0.5f, engine::Vec2(0, 80)),
+                                 engine::Spawn::create(engine::MoveBy::create(0.5f, nextDamageDrift()),
                                                        engine::FadeTo::create(0.5f, 0)),
                                  engine::RemoveSelf::create()));
     hitEnemies(damage);
+}
+
+engine::Vec2 MainGame::nextDamageDrift() {
+    static constexpr float kSideways[] = {0, -36, 36, -18, 18};
+    return engine::Vec2(kSideways[damageFan++ % std::size(kSideways)], 80);
 }
 
 void MainGame::showDamageSpLabel(long double damage, float y, float x, float scale) {
@@ -332,7 +338,7 @@ void MainGame::showDamageSpLabel(long double damage, float y, float x, float sca
     damageLayer->addChild(label);
     label->runAction(
         engine::Sequence::create(engine::FadeTo::create(0.2f, 255),
-                                 engine::Spawn::create(engine::MoveBy::create(1.0f, engine::Vec2(0, 80)),
+                                 engine::Spawn::create(engine::MoveBy::create(1.0f, nextDamageDrift()),
                                                        engine::FadeTo::create(1.0f, 0)),
                                  engine::RemoveSelf::create()));
     hitEnemies(damage);

@@ -197,6 +197,9 @@ private:
     // The field's picture mirrored below it: a screen taller than the design sees grass, not black,
     // between the field and the menu.
     engine::RefPtr<engine::Sprite> bgMirror;
+    // Successive damage numbers fan out from their one start, so a flurry of hits stays readable.
+    unsigned damageFan = 0;
+    engine::Vec2 nextDamageDrift();
     void showBackground(const std::string& file);
     engine::RefPtr<engine::Sprite> logo;
     engine::RefPtr<engine::Node> effectLine;
