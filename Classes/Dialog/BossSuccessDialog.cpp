@@ -50,7 +50,8 @@ void BossSuccessDialog::onEnter() {
 
 void BossSuccessDialog::onEnterTransitionDidFinish() {
     ModalLayer::onEnterTransitionDidFinish();
-    if (nextLabel) nextLabel->setScale(0.625f);
+    // A margin inside the button on each side: at the dialogs' 0.625 the words ran edge to edge.
+    if (nextLabel) nextLabel->setScaleToFit(0.625f, 180);
 }
 
 void BossSuccessDialog::onNext(Ref*) {

@@ -98,7 +98,7 @@ void TopMenu::onEnter() {
         hpGauge->setPercentage(90);
 
         hpLabel = engine::Label::createWithBMFont(resources::kMainFont, "");
-        hpLabel->setScale(0.3f);
+        hpLabel->setScale(0.42f);  // as tall as the bar lets it be: at 0.3 the figure was hard to read
         hpLabel->setAlignment(engine::TextHAlignment::Left, engine::TextVAlignment::Center);
         hpLabel->setAnchorPoint(engine::Vec2(1, 0.5f));
         const engine::Size bar = hpGauge->getContentSize();
