@@ -262,7 +262,8 @@ void UnderMenu::initStrengthening() {
         engine::RefPtr<Label> levelLabel =
             makeLabel(std::to_string(data().getLevel(id)), kLabelScale, Vec2(0, 0.5f));
         levelLabel->setName("label");
-        levelLabel->setPosition(Vec2(levelSize.width / 2 + 22, levelSize.height / 2));
+        // Beside the badge, not over its rounded end.
+        levelLabel->setPosition(Vec2(levelSize.width + 4, levelSize.height / 2));
         levelIcon->addChild(levelLabel);
         scrollView->addChild(levelIcon);
 
