@@ -19,8 +19,8 @@ public:
 
     virtual void preloadEffect(const std::string& path) = 0;
     // Returns an id for the playing effect, 0 when nothing could be played.
-    virtual unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                                float gain = 1.0f) = 0;
+    virtual unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f,
+                                float pan = 0.0f, float gain = 1.0f) = 0;
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float volume) = 0;
     virtual float getEffectsVolume() const = 0;
@@ -28,6 +28,10 @@ public:
     // The desktop program pauses sound in the background.
     virtual void pauseAll() {}
     virtual void resumeAll() {}
+
+    // Files that were missing may be there now (the page's later download landed): they are looked
+    // for again, and music asked for while its file was missing starts.
+    virtual void retryMissingFiles() {}
 };
 
 }  // namespace engine

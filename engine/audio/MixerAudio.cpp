@@ -120,13 +120,18 @@ void MixerAudio::preloadMusic(const std::string& path) {
 
 void MixerAudio::playMusic(const std::string& path, bool loop) {
     Mix_Music* track = music(path);
-    if (!track) return;
+    wantedMusic_.reset();
+    if (!track) {
+        if (FileUtils::getInstance()->fullPathForFilename(path).empty()) wantedMusic_.emplace(path, loop);
+        return;
+    }
     // One play is 1 loop in SDL_mixer's count, forever is -1.
     if (Mix_PlayMusic(track, loop ? -1 : 1) != 0)
         reportOnce(path, "MixerAudio: cannot play " + path + " (" + Mix_GetError() + ")");
 }
 
 void MixerAudio::stopMusic() {
+    wantedMusic_.reset();
     Mix_HaltMusic();
 }
 
@@ -277,6 +282,14 @@ void MixerAudio::unloadEffect(const std::string& path) {
 void MixerAudio::pauseAll() {
     Mix_PauseMusic();
     Mix_Pause(-1);
+}
+
+void MixerAudio::retryMissingFiles() {
+    // What is there now is looked at again (and a broken file reported once more).
+    std::erase_if(reported_, [](const std::string& path) {
+        return !FileUtils::getInstance()->fullPathForFilename(path).empty();
+    });
+    if (auto wanted = wantedMusic_) playMusic(wanted->first, wanted->second);
 }
 
 void MixerAudio::resumeAll() {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -42,6 +43,7 @@ public:
     float getEffectsVolume() const override { return effectsVolume_; }
 
     void pauseAll() override;
+    void retryMissingFiles() override;
     void resumeAll() override;
 
     void stopEffect(unsigned id);
@@ -78,6 +80,8 @@ private:
     std::map<std::pair<std::string, int>, Mix_Chunk*> pitched_;
     std::vector<std::pair<std::string, int>> pitchedOrder_;
     std::set<std::string> reported_;
+    // Music asked for while its file was missing: played when retryMissingFiles finds it.
+    std::optional<std::pair<std::string, bool>> wantedMusic_;
 
     std::vector<Channel> channels_;
     unsigned nextEffectId_ = 1;

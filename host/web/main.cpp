@@ -10,6 +10,9 @@
 #include "WebProbe.h"
 #include "WebSaveTransfer.h"
 #include "WebStorage.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
 #include "host/common/GameRuntime.h"
 #include "host/common/HostGameApplication.h"
 #include "host/common/LaunchOptions.h"
@@ -36,6 +39,13 @@ LaunchOptions pageOptions() {
 }
 
 }  // namespace
+
+// The page calls this when later.data has landed (shell.html): music asked for before it arrived
+// starts. (A picture missing at first is looked for at each use anyway.)
+extern "C" EMSCRIPTEN_KEEPALIVE void mt_later_files_arrived() {
+    engine::Director::getInstance()->getAudioPlayer().retryMissingFiles();
+    engine::log("The page's later files have arrived");
+}
 
 int main() {
     static const LaunchOptions options = pageOptions();

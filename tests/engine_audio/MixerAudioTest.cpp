@@ -292,6 +292,37 @@ TEST_F(MixerAudioTest, MissingAndBrokenFilesLogOnceAndPlayNothing) {
     EXPECT_NE(audio_->playEffect("sounds/short.wav"), 0u);
 }
 
+// The page's music arrives behind its first frame: a track asked for before then starts when it
+// lands, unless the game has stopped or changed the music meanwhile.
+TEST_F(MixerAudioTest, MusicAskedForBeforeItsFileArrivedStartsWhenItLands) {
+    struct Case {
+        const char* file;
+        bool stoppedMeanwhile;
+        bool playing;
+    };
+    for (Case c : {Case{"sounds/late.wav", false, true}, Case{"sounds/stopped.wav", true, false}}) {
+        SCOPED_TRACE(c.file);
+        audio_->playMusic(c.file, true);
+        EXPECT_FALSE(audio_->isMusicPlaying());
+        if (c.stoppedMeanwhile) audio_->stopMusic();
+        audio_->retryMissingFiles();  // nothing has landed yet: still nothing
+        EXPECT_FALSE(audio_->isMusicPlaying());
+        write(c.file, makeWav(2.0));
+        audio_->retryMissingFiles();
+        EXPECT_EQ(audio_->isMusicPlaying(), c.playing);
+        audio_->stopMusic();
+    }
+    // A broken file is no missing one: nothing is waited for.
+    audio_->stopMusic();
+    audio_->playMusic("sounds/broken.wav", true);
+    audio_->retryMissingFiles();
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    // The other music goes on playing when a later file lands.
+    audio_->playMusic("sounds/tone.wav", true);
+    audio_->retryMissingFiles();
+    EXPECT_TRUE(audio_->isMusicPlaying());
+}
+
 TEST_F(MixerAudioTest, OnlyOnePlayerHoldsTheDevice) {
     EXPECT_EQ(MixerAudio::create(), nullptr);
     EXPECT_EQ(linesMentioning("already open"), 1);

@@ -1,5 +1,8 @@
 // Atlases: the reader on good and broken property lists, the frame cache, and how sprites place
 // trimmed, rotated and flipped frames.
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 #include "RenderTestSupport.h"
 #include "engine/gfx/AtlasReader.h"
 #include "engine/scene/Sprite.h"
@@ -168,6 +171,24 @@ TEST_F(RenderTest, FrameCacheRefusesAtlasesWhoseTextureIsMissingOrTooSmall) {
     EXPECT_FALSE(cache->addSpriteFramesWithFile("broken/not-a-picture.plist"));
     EXPECT_EQ(countLogs("not-a-picture.png: not a readable picture"), 1u) << allLogs();
     EXPECT_EQ(cache->size(), 0u);
+}
+
+// The page's later pictures land after the game may have asked for some: a picture missing at first
+// is taken once its file is there, and reported missing only once.
+TEST_F(RenderTest, TextureCacheTakesAPictureThatLandsAfterItWasMissing) {
+    const std::filesystem::path later =
+        std::filesystem::temp_directory_path() / ("mt_later_" + std::to_string(getpid()));
+    std::filesystem::create_directories(later);
+    FileUtils::getInstance()->setSearchPaths({rendertest::kData, later.string() + "/"});
+    TextureCache* cache = TextureCache::getInstance();
+    EXPECT_EQ(cache->addImage("late.png"), nullptr);
+    EXPECT_EQ(cache->addImage("late.png"), nullptr);
+    std::filesystem::copy_file(rendertest::kData + "atlas.png", later / "late.png");
+    Texture* texture = cache->addImage("late.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 256);
+    EXPECT_EQ(countLogs("late.png: picture not found"), 1u);
+    std::filesystem::remove_all(later);
 }
 
 TEST_F(RenderTest, SpritePlacesTrimmedRotatedAndFlippedFrames) {

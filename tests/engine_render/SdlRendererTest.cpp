@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "RenderTestSupport.h"
 #include "engine/gfx/SdlRenderer.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ProgressTimer.h"
@@ -101,6 +103,44 @@ TEST_F(SdlRenderTest, TexturesOutliveTheirRendererAndUploadAgainForTheNext) {
         EXPECT_TRUE(near(at(*image, 3, 108), {255, 0, 40, 255}, 8))
             << round << ": " << show(at(*image, 3, 108));
     }
+}
+
+// The splash's picture must not stay for good: when a scene goes, the pictures it alone drew go with
+// it, those the next scene shows stay, and the census says which scene first drew each.
+TEST_F(SdlRenderTest, PicturesOnlyALeavingSceneDrewGoWithIt) {
+    std::shared_ptr<SdlRenderer> renderer = make(256, 128);
+    ASSERT_TRUE(renderer);
+    Director* director = Director::getInstance();
+    director->setRenderer(renderer);
+    director->setFrameSize(Size(256, 128));
+    auto scene = [](const char* name, std::initializer_list<const char*> pictures) {
+        RefPtr<Scene> result = Scene::create();
+        result->setName(name);
+        for (const char* picture : pictures) result->addChild(Sprite::create(picture));
+        return result;
+    };
+    auto resident = [] {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : TextureCache::getInstance()->census())
+            found[std::filesystem::path(entry.key).filename().string()] =
+                entry.uploaded ? entry.uploadedDuring : "-";
+        return found;
+    };
+    director->runWithScene(scene("splash", {"atlas.png", "tiny_0.png"}));
+    director->mainLoop(1 / 60.0f);
+    EXPECT_EQ(resident(),
+              (std::map<std::string, std::string>{{"atlas.png", "splash"}, {"tiny_0.png", "splash"}}));
+
+    director->replaceScene(scene("battle", {"tiny_0.png", "tiny_1.png"}));
+    director->mainLoop(1 / 60.0f);
+    EXPECT_EQ(resident(),
+              (std::map<std::string, std::string>{{"tiny_0.png", "splash"}, {"tiny_1.png", "battle"}}));
+
+    // A picture held outside any scene (a preloaded one) stays too, undrawn.
+    RefPtr<Texture> kept(TextureCache::getInstance()->addImage("atlas.png"));
+    director->replaceScene(scene("ending", {}));
+    director->mainLoop(1 / 60.0f);
+    EXPECT_EQ(resident(), (std::map<std::string, std::string>{{"atlas.png", "-"}}));
 }
 
 TEST_F(SdlRenderTest, ScreenshotOfTheRunningSceneWritesAPng) {

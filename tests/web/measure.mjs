@@ -2,7 +2,9 @@
 // page downloads, the time from navigation to the first frame, the work of a busy battle's frames
 // (six fellows against a boss, ten taps a second) from the page's own timings, at this machine's
 // speed and with Chromium's CPU throttling slowing it as a mid-range phone's (4x), how long a tap
-// waits until the save holding it is in IndexedDB, and the page's memory.
+// waits until the save holding it is in IndexedDB, and the page's memory; and cold starts on a
+// throttled line (20 Mbit/s, 40 ms, Chromium's network emulation): the bytes that arrived before
+// the first frame, the time to it, and when the later package had landed.
 // node measure.mjs PAGE_FOLDER BUSY_SAVE [SCREENSHOT_FOLDER]
 // BUSY_SAVE is a save file (save.sqlite) on stage 40 with the boss due, as tests/web/busy_save.py writes it.
 import fs from "node:fs";
@@ -119,6 +121,33 @@ try {
     await page.close();
   }
   report.download = {...server.served};
+
+  // Cold starts on a phone's line: what the first frame waited for, and when it came.
+  report.throttled = {line: "20 Mbit/s down, 5 Mbit/s up, 40 ms", firstFrameMs: [], bytesBeforeFirstFrame: [],
+                      laterArrivedMs: []};
+  for (let i = 0; i < 2; i++) {
+    const page = await browser.newPage();
+    const client = await page.createCDPSession();
+    await client.send("Network.setCacheDisabled", {cacheDisabled: true});
+    await client.send("Network.setBypassServiceWorker", {bypass: true});
+    await client.send("Network.emulateNetworkConditions",
+                      {offline: false, latency: 40, downloadThroughput: 20e6 / 8, uploadThroughput: 5e6 / 8});
+    await page.goto(server.url + "miketroopers.html", {waitUntil: "load"});
+    await waitFor(page, () => Module.mtFrames && Module.mtFrames.count > 0, 60, "the first frame");
+    const first = await page.evaluate(() => {
+      const at = Module.mtFrames.firstFrameAt;
+      const entries = [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")];
+      return {at, bytes: entries.filter((e) => e.responseEnd <= at).reduce((sum, e) => sum + e.transferSize, 0)};
+    });
+    report.throttled.firstFrameMs.push(Math.round(first.at));
+    report.throttled.bytesBeforeFirstFrame.push(first.bytes);
+    // A page of one package (an older build) has nothing to fetch behind its first frame.
+    if (await page.evaluate(() => Boolean(Module.mtLater))) {
+      await waitFor(page, () => Module.mtLater.arrived, 60, "the later files");
+      report.throttled.laterArrivedMs.push(Math.round(await page.evaluate(() => Module.mtLater.arrivedAt)));
+    }
+    await page.close();
+  }
 
   // The busy battle, at this machine's speed and with the CPU slowed as a mid-range phone's.
   const busy = await busyBattle(1, shots);
