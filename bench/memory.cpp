@@ -270,6 +270,9 @@ int census() {
             }
         }
         printCensus("70 s in, on " + last);
+        const engine::FrameStats& stats = renderer->getFrameStats();
+        std::printf("  its last frame: %zu quads in %zu draw calls, %zu textures\n", stats.quads,
+                    stats.batches, stats.textures);
         engine::Director::reset();
     }
     engine::TextureCache::getInstance()->removeAllTextures();
