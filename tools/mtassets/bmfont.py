@@ -3,6 +3,7 @@
 # and the same glyphs without the outline ("fonts/plain.fnt"), for dark text on a light plate, where a tinted outline
 # would fill a kanji's inner strokes.
 import json
+import re
 import math
 import unicodedata
 from pathlib import Path
@@ -33,9 +34,11 @@ def _collect_chars(config: dict, font_dir: Path, resources: Path) -> tuple[dict[
                     chars.setdefault(c, str(path))
     scanned = []
     used = {chr(cp) for cp in range(32, 127)} | set(config["chars"])
+    # The code's own texts: its string literals (a comment draws nothing).
     for pattern in config["firstPage"]["scan"]:
         for path in sorted(ROOT.glob(pattern)):
-            used |= set(path.read_text(encoding="utf-8"))
+            for literal in re.findall(r'"(?:[^"\\\n]|\\.)*"', path.read_text(encoding="utf-8")):
+                used |= set(literal)
     for pattern in config["scan"]:
         for path in sorted(resources.glob(pattern)):
             if "fonts" in path.relative_to(resources).parts:
