@@ -404,6 +404,16 @@ async function saveFile(browser, server) {
     await waitStored(page);
     await reloadGame(page);
     ok(Number((await storeOf(page)).total_tap_count) === Number(exported), "the imported save survives a reload");
+
+    // A browser that keeps the save: the settings page says nothing of clearing it, the buttons stay.
+    await browser.defaultBrowserContext().overridePermissions(server.url, ["persistent-storage"]);
+    await reloadGame(page);
+    await waitFor(page, sceneName, 60, "the battle", "MainGame");
+    await waitFor(page, () => Module.mtPwa.persistent === true, 10, "the browser to say it keeps the save");
+    await openSettings(page);
+    scene = await survey(page);
+    ok(!named(scene, "saveMayBeClearedLabel") && findCallback(scene, "onExportSave"),
+       "with persistent storage granted the settings page has no word of clearing, and keeps the buttons");
   } finally {
     fs.rmSync(work, {recursive: true, force: true});
   }
