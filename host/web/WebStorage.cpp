@@ -1,9 +1,11 @@
-// The copy goes straight into the database the page loaded the folder from, in one transaction
-// issued in the same task as the commit: no read of the database first (as a full sync does), so
-// a tab closed right after a tap has already handed the browser the tap. Transactions on one
+// A copy goes straight into the database the page loaded the folder from, in one transaction: no
+// read of the database first (as a full sync does). While one is in flight, the frames' further
+// changes wait and go in one more transaction when it ends, so copies never queue up behind each
+// other; a page being hidden or left issues its copy at once all the same, in the same task as
+// the event, so a closed tab has already handed the browser its last tap. Transactions on one
 // store complete in the order they were issued, so the last one holds the latest state. The
 // page's mtSave object tells whether every acknowledged write is stored (the tests wait on it
-// before a reload) and keeps when each copy was asked for and stored (measure.mjs).
+// before a reload) and keeps when each copy was issued and stored (measure.mjs).
 #include "WebStorage.h"
 
 #include <emscripten.h>
@@ -11,9 +13,15 @@
 #include "engine/store/PreferenceStore.h"
 
 // clang-format off
-EM_JS(void, mt_copy_save_folder, (), {
+EM_JS(void, mt_copy_save_folder, (int now), {
     const save = Module.mtSave;
-    const id = ++save.requested;
+    save.requested++;
+    if (save.pending > 0 && !now) {
+        save.waiting = true;
+        return;
+    }
+    save.waiting = false;
+    const id = save.requested;
     const requestedAt = performance.now();
     const db = IDBFS.dbs[save.mount];
     const finished = (error) => {
@@ -28,6 +36,10 @@ EM_JS(void, mt_copy_save_folder, (), {
         save.pending--;
         save.history.push({id, requestedAt, storedAt: performance.now(), error: Boolean(error)});
         if (save.history.length > 200) save.history.shift();
+        if (save.waiting && save.pending === 0) {
+            save.requested--;  // the waiting request, carried out now
+            mt_copy_save_folder(1);
+        }
     };
     save.pending++;
     if (!db) {
@@ -82,16 +94,20 @@ EM_JS(void, mt_copy_save_folder, (), {
 
 void WebStorage::afterFrame() {
     if (store_.commitCount() == copiedCommits_) return;
-    flushNow();
+    copy(false);
 }
 
 void WebStorage::flushNow() {
+    copy(true);
+}
+
+void WebStorage::copy(bool now) {
     // The log goes into the main file first, so it never grows past what one frame wrote.
     store_.checkpoint();
     copiedCommits_ = store_.commitCount();
-    copyFolder();
+    mt_copy_save_folder(now ? 1 : 0);
 }
 
 void WebStorage::copyFolder() {
-    mt_copy_save_folder();
+    mt_copy_save_folder(1);
 }

@@ -15,7 +15,8 @@ public:
 
     explicit WebStorage(engine::PreferenceStore& store) : store_(store) {}
 
-    // After each frame: copies the folder out when the store committed since the last copy.
+    // After each frame: copies the folder out when the store committed since the last copy (or
+    // once the copy in flight ends).
     void afterFrame();
     // Now, whatever changed (the page is being hidden or closed).
     void flushNow();
@@ -23,6 +24,9 @@ public:
     static void copyFolder();
 
 private:
+    // now: issued even while another copy is in flight (the page may go before that one ends).
+    void copy(bool now);
+
     engine::PreferenceStore& store_;
     uint64_t copiedCommits_ = 0;
 };
