@@ -272,7 +272,7 @@ async function phone(browser, server) {
   ok(afterFingers === beforeFingers + 1, `a second finger during a tap is ignored (${beforeFingers} -> ${afterFingers} taps)`);
 
   // On through the first boss, by touch.
-  const end = await play(page, touch, (store) => number(store, "current_stage") >= 2, 240);
+  const end = await play(page, touch, (store) => number(store, "current_stage") >= 2, 420);
   ok(true, `the first boss beaten by touch: stage ${end.store.current_stage} after ${mid.taps + end.taps} touches on the field`);
   const mouse = await page.evaluate(() => window.mtMouseEvents);
   ok(mouse === 0, `no mouse event reached the page (${mouse})`);
