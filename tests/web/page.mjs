@@ -32,6 +32,8 @@ export function serve(folder) {
   const answers = [];
   const server = spawn("python3", [kServer, folder, "--port", "0", "--log-json"], {stdio: ["ignore", "pipe", "inherit"]});
   const lines = readline.createInterface({input: server.stdout});
+  // The server never outlives the test, whatever ends it.
+  process.on("exit", () => server.kill());
   return new Promise((resolve, reject) => {
     server.on("error", reject);
     server.on("exit", (code) => reject(new Error(`scripts/web-serve ended (${code}) before it served`)));
@@ -46,7 +48,13 @@ export function serve(folder) {
         return;
       }
       if (!line.startsWith("{")) return;
-      const answer = JSON.parse(line);
+      let answer;
+      try {
+        answer = JSON.parse(line);
+      } catch {
+        console.log("scripts/web-serve wrote a line that is not JSON: " + line);
+        return;
+      }
       answers.push(answer);
       const name = decodeURIComponent(answer.path).replace(/^\/+/, "");
       if (answer.status === 200) served[name] = answer.bytes;
