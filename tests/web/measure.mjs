@@ -122,11 +122,13 @@ try {
   }
   report.download = {...server.served};
 
-  // Cold starts on a phone's line: what the first frame waited for, and when it came.
+  // Cold starts on a phone's line: what the first frame waited for, and when it came. Each in a
+  // browser of its own, so no worker the starts above installed answers from its cache.
   report.throttled = {line: "20 Mbit/s down, 5 Mbit/s up, 40 ms", firstFrameMs: [], bytesBeforeFirstFrame: [],
                       laterArrivedMs: []};
   for (let i = 0; i < 2; i++) {
-    const page = await browser.newPage();
+    const fresh = await launch(chromium, 360, 640);
+    const page = await fresh.browser.newPage();
     const client = await page.createCDPSession();
     await client.send("Network.setCacheDisabled", {cacheDisabled: true});
     await client.send("Network.setBypassServiceWorker", {bypass: true});
@@ -146,7 +148,7 @@ try {
       await waitFor(page, () => Module.mtLater.arrived, 60, "the later files");
       report.throttled.laterArrivedMs.push(Math.round(await page.evaluate(() => Module.mtLater.arrivedAt)));
     }
-    await page.close();
+    await fresh.close();
   }
 
   // The busy battle, at this machine's speed and with the CPU slowed as a mid-range phone's.
