@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -28,8 +29,8 @@ namespace {
 // frees every texture it made, and a texture may outlive it.
 class SdlTextureHandle : public TextureHandle {
 public:
-    SdlTextureHandle(std::weak_ptr<void> owner, SDL_Texture* texture)
-        : owner_(std::move(owner)), texture_(texture) {}
+    SdlTextureHandle(std::weak_ptr<void> owner, SDL_Texture* texture, bool opaque)
+        : owner_(std::move(owner)), texture_(texture), opaque_(opaque) {}
     ~SdlTextureHandle() override {
         if (texture_ && !owner_.expired()) SDL_DestroyTexture(texture_);
     }
@@ -37,11 +38,25 @@ public:
         return !owner_.owner_before(owner) && !owner.owner_before(owner_);
     }
     SDL_Texture* texture() const { return texture_; }
+    // Every texel fully opaque: drawn without blending, it gives the same pixels for less work.
+    bool isOpaque() const { return opaque_; }
 
 private:
     std::weak_ptr<void> owner_;
     SDL_Texture* texture_;
+    bool opaque_;
 };
+
+bool allOpaque(const uint8_t* rgba, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i) {
+        if (rgba[i * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+bool allOpaque(const std::vector<Vertex>& vertices) {
+    return std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.color.a == 255; });
+}
 
 SDL_BlendMode sdlBlend(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -61,10 +76,10 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
         log("SdlRenderer: cannot create a renderer for the window: %s", SDL_GetError());
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(window, renderer, false));
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(window, renderer, false, Redraw::Changes));
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height, Redraw redraw) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         // A screenshot needs no display: SDL's offscreen driver gives GL through EGL.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -85,13 +100,17 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    auto result = std::unique_ptr<SdlRenderer>(new SdlRenderer(window, renderer, true));
+    auto result = std::unique_ptr<SdlRenderer>(new SdlRenderer(window, renderer, true, redraw));
     result->present_ = false;  // the frame stays in the back buffer for readPixels
     return result;
 }
 
-SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, bool ownsWindow)
-    : window_(window), renderer_(renderer), ownsWindow_(ownsWindow), state_(std::make_shared<State>()) {
+SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, bool ownsWindow, Redraw redraw)
+    : window_(window),
+      renderer_(renderer),
+      ownsWindow_(ownsWindow),
+      redraw_(redraw),
+      state_(std::make_shared<State>()) {
     state_->renderer = renderer;
     Size out = getOutputSize();
     viewport_ = Rect(0, 0, out.width, out.height);
@@ -99,6 +118,7 @@ SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, bool ownsWi
 }
 
 SdlRenderer::~SdlRenderer() {
+    if (kept_) SDL_DestroyTexture(kept_);
     state_.reset();  // texture handles see the renderer gone and leave their textures to SDL
     SDL_DestroyRenderer(renderer_);
     if (ownsWindow_) SDL_DestroyWindow(window_);
@@ -123,7 +143,9 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
         return handle->texture();
     }
     SDL_Texture* sdlTexture = nullptr;
+    bool opaque = false;
     if (auto image = texture.loadPixels()) {
+        opaque = allOpaque(image->data, static_cast<size_t>(image->width) * image->height);
         sdlTexture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        image->width, image->height);
         if (!sdlTexture) {
@@ -137,61 +159,143 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     }
     uploaded_ = true;
     // A failed upload keeps an empty handle, so the file is not read again every frame.
-    texture.setHandle(std::make_unique<SdlTextureHandle>(owner, sdlTexture));
+    texture.setHandle(std::make_unique<SdlTextureHandle>(owner, sdlTexture, opaque));
     return sdlTexture;
 }
 
 void SdlRenderer::onBeginFrame(const Color4B& clear) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
+    Size out = getOutputSize();
+    output_ = {0, 0, static_cast<int>(out.width), static_cast<int>(out.height)};
+    clear_ = clear;
+    drawn_.clear();
+    drawnTextures_.clear();
+    if (redraw_ == Redraw::Whole) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(renderer_);
+    }
     onClip(std::nullopt);
 }
 
 void SdlRenderer::onEndFrame() {
+    if (redraw_ == Redraw::Changes && keepFrame()) {
+        // A new kept frame or clear colour changes every pixel; the quads tell the rest.
+        PixelRect damage = keptFresh_ || !(clear_ == lastClear_)
+                               ? output_
+                               : damageBetween(lastDrawn_, drawn_).intersection(output_);
+        keptFresh_ = false;
+        if (!damage.isEmpty()) redraw(damage);
+        lastDamage_ = damage;
+        lastClear_ = clear_;
+        lastDrawn_.swap(drawn_);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+    } else {
+        lastDamage_ = output_;
+    }
     if (present_) SDL_RenderPresent(renderer_);
     // The decodes of this frame's uploads are freed; their memory goes back to the system.
     if (uploaded_) returnFreedMemory();
     uploaded_ = false;
 }
 
+bool SdlRenderer::keepFrame() {
+    if (kept_ && keptSize_ == output_) return true;
+    if (kept_) SDL_DestroyTexture(kept_);
+    kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, output_.x1,
+                              output_.y1);
+    if (!kept_) {
+        log("SdlRenderer: cannot keep the frame (%s); every frame is drawn whole", SDL_GetError());
+        redraw_ = Redraw::Whole;
+        return false;
+    }
+    SDL_SetTextureScaleMode(kept_, SDL_ScaleModeNearest);
+    keptSize_ = output_;
+    keptFresh_ = true;
+    return true;
+}
+
+void SdlRenderer::redraw(const PixelRect& damage) {
+    SDL_SetRenderTarget(renderer_, kept_);
+    SDL_Rect area{damage.x0, damage.y0, damage.x1 - damage.x0, damage.y1 - damage.y0};
+    SDL_RenderSetClipRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderFillRect(renderer_, &area);
+    // Runs of quads that share a texture, blend and clip go as one draw, without the quads that
+    // cannot touch the damage.
+    for (size_t first = 0; first < drawn_.size();) {
+        const DrawnQuad& head = drawn_[first];
+        size_t end = first + 1;
+        while (end < drawn_.size() && drawn_[end].textureId == head.textureId &&
+               drawn_[end].blend == head.blend && drawn_[end].clip == head.clip) {
+            ++end;
+        }
+        PixelRect clip = head.clip.intersection(damage);
+        redrawVertices_.clear();
+        for (size_t i = first; !clip.isEmpty() && i < end; ++i) {
+            if (drawn_[i].bounds().intersection(damage).isEmpty()) continue;
+            redrawVertices_.insert(redrawVertices_.end(), drawn_[i].corners, drawn_[i].corners + 4);
+        }
+        if (!redrawVertices_.empty()) draw(drawnTextures_[first], head.blend, clip, redrawVertices_);
+        first = end;
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+}
+
 void SdlRenderer::onClip(const std::optional<Rect>& designRect) {
     // Nothing outside the viewport shows, as on a device whose GL viewport is the design's.
-    Size out = getOutputSize();
     float x0 = std::max(0.0f, viewport_.getMinX()), y0 = std::max(0.0f, viewport_.getMinY());
-    float x1 = std::min(out.width, viewport_.getMaxX()), y1 = std::min(out.height, viewport_.getMaxY());
+    float x1 = std::min(static_cast<float>(output_.x1), viewport_.getMaxX());
+    float y1 = std::min(static_cast<float>(output_.y1), viewport_.getMaxY());
     if (designRect) {
         Vec2 topLeft = designToPixel({designRect->getMinX(), designRect->getMaxY()});
         Vec2 bottomRight = designToPixel({designRect->getMaxX(), designRect->getMinY()});
         x0 = std::max(x0, topLeft.x), y0 = std::max(y0, topLeft.y);
         x1 = std::min(x1, bottomRight.x), y1 = std::min(y1, bottomRight.y);
     }
-    SDL_Rect clip{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), 0, 0};
-    clip.w = static_cast<int>(std::lround(x1)) - clip.x;
-    clip.h = static_cast<int>(std::lround(y1)) - clip.y;
-    clipEmpty_ = clip.w <= 0 || clip.h <= 0;
-    if (clipEmpty_) return;
-    // The usual case, a viewport over the whole output, needs no scissor at all.
-    bool whole = clip.x <= 0 && clip.y <= 0 && clip.x + clip.w >= static_cast<int>(out.width) &&
-                 clip.y + clip.h >= static_cast<int>(out.height);
-    SDL_RenderSetClipRect(renderer_, whole ? nullptr : &clip);
+    clip_ = {static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+             static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1))};
 }
 
 void SdlRenderer::onFlush(Batch& batch) {
-    if (clipEmpty_) return;
-    SDL_Texture* texture = nullptr;
-    if (batch.texture) {
-        texture = textureFor(*batch.texture);
-        if (!texture) return;
-        SDL_SetTextureBlendMode(texture, sdlBlend(batch.blend));
-    } else {
-        SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(batch.blend));
-    }
+    if (clip_.isEmpty()) return;
     const float vx = viewport_.origin.x, vy = viewport_.origin.y + designSize_.height * pixelScaleY_;
     for (Vertex& v : batch.vertices) {
         v.position = {vx + v.position.x * pixelScaleX_, vy - v.position.y * pixelScaleY_};
     }
-    size_t quads = batch.quadCount();
+    if (redraw_ == Redraw::Whole) {
+        draw(batch.texture, batch.blend, clip_, batch.vertices);
+        return;
+    }
+    DrawnQuad quad{batch.texture ? batch.texture->getId() : 0, batch.blend, clip_, {}};
+    for (size_t first = 0; first < batch.vertices.size(); first += 4) {
+        std::copy_n(&batch.vertices[first], 4, quad.corners);
+        drawn_.push_back(quad);
+        drawnTextures_.push_back(batch.texture);
+    }
+}
+
+void SdlRenderer::draw(const Texture* texture, BlendMode blend, const PixelRect& clip,
+                       std::vector<Vertex>& vertices) {
+    SDL_BlendMode mode = sdlBlend(blend);
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture) {
+        sdlTexture = textureFor(*texture);
+        if (!sdlTexture) return;
+        auto* handle = static_cast<SdlTextureHandle*>(texture->getHandle());
+        if (blend == BlendMode::Normal && handle->isOpaque() && allOpaque(vertices))
+            mode = SDL_BLENDMODE_NONE;
+        SDL_SetTextureBlendMode(sdlTexture, mode);
+    } else {
+        if (blend == BlendMode::Normal && allOpaque(vertices)) mode = SDL_BLENDMODE_NONE;
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
+    // The usual case, a clip over the whole output, needs no scissor at all.
+    SDL_Rect scissor{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
+    SDL_RenderSetClipRect(renderer_, clip == output_ ? nullptr : &scissor);
+    size_t quads = vertices.size() / 4;
     if (indices_.size() < quads * 6) {
         size_t first = indices_.size() / 6;
         indices_.resize(quads * 6);
@@ -202,12 +306,12 @@ void SdlRenderer::onFlush(Batch& batch) {
             out[3] = base + 2, out[4] = base + 1, out[5] = base + 3;
         }
     }
-    SDL_RenderGeometry(renderer_, texture, reinterpret_cast<const SDL_Vertex*>(batch.vertices.data()),
-                       static_cast<int>(batch.vertices.size()), indices_.data(), static_cast<int>(quads * 6));
+    SDL_RenderGeometry(renderer_, sdlTexture, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
+                       static_cast<int>(vertices.size()), indices_.data(), static_cast<int>(quads * 6));
 }
 
 std::optional<Image> SdlRenderer::readPixels() {
-    if (present_) {
+    if (present_ && !kept_) {
         // A presented back buffer is undefined: the window program captures with Screenshot.
         log("SdlRenderer: a window renderer cannot read back its presented frame");
         return std::nullopt;
@@ -217,9 +321,12 @@ std::optional<Image> SdlRenderer::readPixels() {
     image.width = static_cast<int>(out.width);
     image.height = static_cast<int>(out.height);
     image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
+    SDL_SetRenderTarget(renderer_, kept_);  // the kept frame, or the back buffer
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
-                             image.width * 4) != 0) {
+    int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                                    image.width * 4);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (read != 0) {
         log("SdlRenderer: cannot read back the frame: %s", SDL_GetError());
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "RenderTestSupport.h"
@@ -88,6 +89,69 @@ TEST_F(SdlRenderTest, ClipsBlendsAndTintsLikeTheNullRendererCounts) {
     EXPECT_TRUE(near(at(*image, 75, 75), {0, 0, 0, 255})) << show(at(*image, 75, 75));
     EXPECT_TRUE(near(at(*image, 50, 25), {128, 0, 0, 255})) << show(at(*image, 50, 25));
     EXPECT_EQ(renderer->getFrameStats().batches, 2u);
+}
+
+// A window keeps its last frame and draws again only what changed. Step after step of a small scene,
+// what it shows is exactly what a renderer drawing every frame whole shows, and an unchanged frame
+// draws nothing again.
+TEST_F(SdlRenderTest, AKeptFrameShowsExactlyWhatAWholeRedrawShows) {
+    auto renderer = SdlRenderer::createOffscreen(200, 300, SdlRenderer::Redraw::Changes);
+    auto reference = make(200, 300);
+    ASSERT_TRUE(renderer && reference) << allLogs();
+    RefPtr<Node> root = Node::create();
+    root->addChild(LayerColor::create(Color4B{30, 90, 40, 255}, 200, 300));  // the field
+    RefPtr<Sprite> hero = Sprite::create("atlas.png");
+    hero->setPosition(100, 150);
+    hero->setScale(0.5f);
+    root->addChild(hero);
+    RefPtr<LayerColor> veil = LayerColor::create(Color4B{0, 0, 0, 120}, 120, 80);
+    veil->setPosition(10, 10);
+    root->addChild(veil);
+    RefPtr<Sprite> number;
+
+    Color4B clear{0, 0, 0, 255};
+    Rect viewport(0, 0, 200, 300);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool drawsNothing = false;
+    };
+    const std::vector<Step> steps = {
+        {"the first frame", [] {}},
+        {"nothing changed", [] {}, true},
+        {"the hero moved by a third of a pixel", [&] { hero->setPosition(100.33f, 150); }},
+        {"the hero turned", [&] { hero->setRotation(12); }},
+        {"the hero faded", [&] { hero->setOpacity(100); }},
+        {"a number popped in over the veil",
+         [&] {
+             number = Sprite::create("atlas.png");
+             number->setScale(0.2f);
+             number->setPosition(60, 40);
+             root->addChild(number);
+         }},
+        {"the veil went over the number", [&] { veil->setLocalZOrder(5); }},
+        {"nothing changed again", [] {}, true},
+        {"the hero hid", [&] { hero->setVisible(false); }},
+        {"the number went", [&] { number->removeFromParent(); }},
+        {"the clear colour changed",
+         [&] {
+             clear = Color4B{90, 0, 0, 255};
+         }},
+        {"the window's shape changed: borders either side", [&] { viewport = Rect(20, 0, 160, 240); }},
+        {"the hero came back", [&] { hero->setVisible(true); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        drawFrame(*renderer, *root, clear, viewport, Size(200, 300));
+        auto kept = renderer->readPixels();
+        drawFrame(*reference, *root, clear, viewport, Size(200, 300));
+        auto whole = reference->readPixels();
+        ASSERT_TRUE(kept && whole) << allLogs();
+        size_t differing = 0;
+        for (size_t i = 0; i < kept->pixels.size(); ++i) differing += kept->pixels[i] != whole->pixels[i];
+        EXPECT_EQ(differing, 0u) << step.what;
+        EXPECT_EQ(renderer->getLastDamage().isEmpty(), step.drawsNothing) << step.what;
+    }
 }
 
 TEST_F(SdlRenderTest, TexturesOutliveTheirRendererAndUploadAgainForTheNext) {

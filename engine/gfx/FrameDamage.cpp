@@ -1,0 +1,66 @@
+// Two frames' quads are matched from either end: what both begin with and end with is drawn the same
+// in the same order. What is left in the middle either lines up quad for quad (only the quads that
+// differ damage) or does not (all of it damages). A pixel no damaged quad touches sees the same quads
+// in the same order in both frames, so it keeps its colour.
+#include "engine/gfx/FrameDamage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+PixelRect PixelRect::intersection(const PixelRect& other) const {
+    return {std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1), std::min(y1, other.y1)};
+}
+
+PixelRect PixelRect::unionWith(const PixelRect& other) const {
+    if (other.isEmpty()) return *this;
+    if (isEmpty()) return other;
+    return {std::min(x0, other.x0), std::min(y0, other.y0), std::max(x1, other.x1), std::max(y1, other.y1)};
+}
+
+bool DrawnQuad::sameAs(const DrawnQuad& other) const {
+    // Bitwise: a corner that moved by any amount may cover other pixels.
+    return textureId == other.textureId && blend == other.blend && clip == other.clip &&
+           std::memcmp(corners, other.corners, sizeof(Quad)) == 0;
+}
+
+PixelRect DrawnQuad::bounds() const {
+    float x0 = corners[0].position.x, x1 = x0, y0 = corners[0].position.y, y1 = y0;
+    for (const Vertex& v : corners) {
+        // A corner at infinity or not a number: assume the quad reaches its whole clip.
+        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y)) return clip;
+        x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+    }
+    // Far outside the output is the clip's business, not an int's.
+    auto toInt = [](float f) { return static_cast<int>(std::clamp(f, -1.0e6f, 1.0e6f)); };
+    PixelRect reach{toInt(std::floor(x0)) - 1, toInt(std::floor(y0)) - 1, toInt(std::ceil(x1)) + 1,
+                    toInt(std::ceil(y1)) + 1};
+    return reach.intersection(clip);
+}
+
+PixelRect damageBetween(const std::vector<DrawnQuad>& before, const std::vector<DrawnQuad>& after) {
+    size_t head = 0;
+    const size_t shorter = std::min(before.size(), after.size());
+    while (head < shorter && before[head].sameAs(after[head])) ++head;
+    size_t tail = 0;
+    while (tail < shorter - head && before[before.size() - 1 - tail].sameAs(after[after.size() - 1 - tail])) {
+        ++tail;
+    }
+    const size_t beforeEnd = before.size() - tail, afterEnd = after.size() - tail;
+    PixelRect damage;
+    if (beforeEnd - head == afterEnd - head) {
+        for (size_t i = head; i < beforeEnd; ++i) {
+            if (before[i].sameAs(after[i])) continue;
+            damage = damage.unionWith(before[i].bounds()).unionWith(after[i].bounds());
+        }
+        return damage;
+    }
+    for (size_t i = head; i < beforeEnd; ++i) damage = damage.unionWith(before[i].bounds());
+    for (size_t i = head; i < afterEnd; ++i) damage = damage.unionWith(after[i].bounds());
+    return damage;
+}
+
+}  // namespace engine
