@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ int bareWindow() {
         SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kWidth, kHeight);
     std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4, 0x80);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), kWidth * 4);
+    // As the game's window does: on the offscreen driver a present does not reach GL, so flush.
+    void (*flushGl)() = nullptr;
+    SDL_RendererInfo info{};
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "offscreen") == 0 && SDL_GetRendererInfo(sdl, &info) == 0 &&
+        std::strncmp(info.name, "opengl", 6) == 0)
+        flushGl = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     for (bool running = true; running;) {
         Uint64 start = SDL_GetPerformanceCounter();
@@ -39,6 +47,7 @@ int bareWindow() {
         SDL_RenderClear(sdl);
         SDL_RenderCopy(sdl, texture, nullptr, nullptr);
         SDL_RenderPresent(sdl);
+        if (flushGl) flushGl();
         double rest = 1.0 / 60 - (SDL_GetPerformanceCounter() - start) / ticks;
         if (rest > 0.002) SDL_Delay(static_cast<Uint32>(rest * 1000));
     }
