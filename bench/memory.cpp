@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,7 @@ int stop(pid_t pid) {
 struct Sitting {
     bool ok = false;
     Memory memory;
+    double lowestRssMiB = 0, highestRssMiB = 0;  // sampled while sitting: a driver that hoards frames swings
     double cpuPercent = 0;
 };
 
@@ -124,7 +126,15 @@ Sitting sit(const std::vector<std::string>& args, const std::map<std::string, st
     std::this_thread::sleep_for(std::chrono::duration<double>(settle));
     double cpu0 = cpuSecondsOf(pid);
     auto t0 = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const auto end = t0 + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (auto m = residentOf(pid)) {
+            result.lowestRssMiB =
+                result.lowestRssMiB > 0 ? std::min(result.lowestRssMiB, m->rssMiB) : m->rssMiB;
+            result.highestRssMiB = std::max(result.highestRssMiB, m->rssMiB);
+        }
+    }
     double cpu1 = cpuSecondsOf(pid);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     auto memory = residentOf(pid);
@@ -210,6 +220,8 @@ void printPair(const char* what, const Sitting& game, const Sitting& bare) {
         what, game.memory.rssMiB, bare.memory.rssMiB, game.memory.rssMiB / bare.memory.rssMiB,
         game.memory.pssMiB, bare.memory.pssMiB, game.memory.pssMiB / bare.memory.pssMiB, game.cpuPercent,
         bare.cpuPercent, bare.cpuPercent > 0 ? game.cpuPercent / bare.cpuPercent : 0.0);
+    std::printf("%-22s RSS while sitting: game %.1f to %.1f MiB, bare %.1f to %.1f MiB\n", "",
+                game.lowestRssMiB, game.highestRssMiB, bare.lowestRssMiB, bare.highestRssMiB);
 }
 
 // ---- the census: the window's drawing path in this process, offscreen ------------------------------
