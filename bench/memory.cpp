@@ -323,27 +323,42 @@ int main(int argc, char** argv) {
                                         "640x1136", "--data-dir", (folder / data).string()};
     };
     const std::vector<std::string> bare{MT_BARE_SDL, "window"};
+    // A returning player's battle: the autoplay's first 20 minutes (stage 15, the party at work).
+    // A fresh save sits instead on the first battle's conversation.
+    const fs::path played = folder / "played";
+    const std::map<std::string, std::string> headless{{"SDL_VIDEODRIVER", "offscreen"},
+                                                      {"SDL_AUDIODRIVER", "dummy"}};
+    if (!peakOf(
+            {program, "--autoplay", "player", "--hours", "0.3", "--seed", "1", "--data-dir", played.string()},
+            headless)) {
+        std::fprintf(stderr, "bench_memory: the autoplay could not make a returning player's save\n");
+        return 1;
+    }
+    auto returning = [&](const std::string& data) {
+        fs::copy(played, folder / data, fs::copy_options::recursive);
+        return gameArgs(data);
+    };
 
     std::printf("memory and idle CPU at the battle, %d x %d, game / bare SDL program (load average %s)\n",
                 kWidth, kHeight, loadAverage().c_str());
+    std::printf(
+        "(a returning player's battle at stage 15; \"first battle\": a fresh save, its conversation up)\n");
     XServer x;
     if (x.start()) {
         std::map<std::string, std::string> env{
             {"DISPLAY", x.display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}};
-        Sitting game = sit(gameArgs("x"), env, 4, seconds);
         Sitting plain = sit(bare, env, 2, seconds);
-        printPair(("window, X " + x.display).c_str(), game, plain);
+        printPair(("window, X " + x.display).c_str(), sit(returning("x"), env, 4, seconds), plain);
+        printPair("  first battle", sit(gameArgs("x-first"), env, 4, seconds), plain);
     } else {
         std::printf(
             "window, X: skipped (no X server: DISPLAY is unset and Xvfb is not installed; scripts/setup "
             "installs it)\n");
     }
     {
-        std::map<std::string, std::string> env{{"SDL_VIDEODRIVER", "offscreen"},
-                                               {"SDL_AUDIODRIVER", "dummy"}};
-        Sitting game = sit(gameArgs("offscreen"), env, 4, seconds);
-        Sitting plain = sit(bare, env, 2, seconds);
-        printPair("window, offscreen", game, plain);
+        Sitting plain = sit(bare, headless, 2, seconds);
+        printPair("window, offscreen", sit(returning("offscreen"), headless, 4, seconds), plain);
+        printPair("  first battle", sit(gameArgs("offscreen-first"), headless, 4, seconds), plain);
     }
     {
         const fs::path script = folder / "shot.jsonl";
