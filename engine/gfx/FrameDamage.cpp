@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -41,7 +43,43 @@ PixelRect DrawnQuad::bounds() const {
     return reach.intersection(clip);
 }
 
-PixelRect damageBetween(const std::vector<DrawnQuad>& before, const std::vector<DrawnQuad>& after) {
+void Damage::add(const PixelRect& r) {
+    if (r.isEmpty()) return;
+    // A drawing pass has a cost of its own: two rectangles this close are cheaper drawn as one.
+    constexpr int64_t kPassCost = 64 * 64;
+    PixelRect joined = r;
+    for (size_t i = 0; i < rects_.size();) {
+        PixelRect both = rects_[i].unionWith(joined);
+        if (both.area() <= rects_[i].area() + joined.area() + kPassCost) {
+            joined = both;
+            rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;  // the larger rectangle may now reach others
+        } else {
+            ++i;
+        }
+    }
+    rects_.push_back(joined);
+    while (rects_.size() > kMostRects) {
+        size_t a = 0, b = 1;
+        int64_t least = INT64_MAX;
+        for (size_t i = 0; i < rects_.size(); ++i) {
+            for (size_t j = i + 1; j < rects_.size(); ++j) {
+                int64_t extra = rects_[i].unionWith(rects_[j]).area() - rects_[i].area() - rects_[j].area();
+                if (extra < least) least = extra, a = i, b = j;
+            }
+        }
+        rects_[a] = rects_[a].unionWith(rects_[b]);
+        rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(b));
+    }
+}
+
+int64_t Damage::area() const {
+    int64_t total = 0;
+    for (const PixelRect& r : rects_) total += r.area();
+    return total;
+}
+
+Damage damageBetween(const std::vector<DrawnQuad>& before, const std::vector<DrawnQuad>& after) {
     size_t head = 0;
     const size_t shorter = std::min(before.size(), after.size());
     while (head < shorter && before[head].sameAs(after[head])) ++head;
@@ -50,16 +88,17 @@ PixelRect damageBetween(const std::vector<DrawnQuad>& before, const std::vector<
         ++tail;
     }
     const size_t beforeEnd = before.size() - tail, afterEnd = after.size() - tail;
-    PixelRect damage;
+    Damage damage;
     if (beforeEnd - head == afterEnd - head) {
         for (size_t i = head; i < beforeEnd; ++i) {
             if (before[i].sameAs(after[i])) continue;
-            damage = damage.unionWith(before[i].bounds()).unionWith(after[i].bounds());
+            damage.add(before[i].bounds());
+            damage.add(after[i].bounds());
         }
         return damage;
     }
-    for (size_t i = head; i < beforeEnd; ++i) damage = damage.unionWith(before[i].bounds());
-    for (size_t i = head; i < afterEnd; ++i) damage = damage.unionWith(after[i].bounds());
+    for (size_t i = head; i < beforeEnd; ++i) damage.add(before[i].bounds());
+    for (size_t i = head; i < afterEnd; ++i) damage.add(after[i].bounds());
     return damage;
 }
 

@@ -14,6 +14,7 @@ struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 
     bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
+    int64_t area() const { return isEmpty() ? 0 : int64_t{x1 - x0} * (y1 - y0); }
     PixelRect intersection(const PixelRect& other) const;
     // The smallest rectangle holding both; an empty one adds nothing.
     PixelRect unionWith(const PixelRect& other) const;
@@ -32,9 +33,26 @@ struct DrawnQuad {
     PixelRect bounds() const;
 };
 
-// The rectangle outside which `before` and `after`, drawn over the same clear colour, give the same
-// pixels: every quad that is not the same quad in the same place of the other frame's order damages
-// its bounds in both frames (what it covered and what it covers).
-PixelRect damageBetween(const std::vector<DrawnQuad>& before, const std::vector<DrawnQuad>& after);
+// A few rectangles that hold every damaged pixel. They may overlap: a pixel drawn again twice gets
+// the same colour twice.
+class Damage {
+public:
+    static constexpr size_t kMostRects = 4;
+
+    // Joins r to a rectangle it mostly overlaps; past kMostRects, the two whose join adds least.
+    void add(const PixelRect& r);
+    const std::vector<PixelRect>& getRects() const { return rects_; }
+    bool isEmpty() const { return rects_.empty(); }
+    // Pixels drawn again (those in two rectangles twice).
+    int64_t area() const;
+
+private:
+    std::vector<PixelRect> rects_;
+};
+
+// Where `before` and `after`, drawn over the same clear colour, may give different pixels: every
+// quad that is not the same quad in the same place of the other frame's order damages its bounds in
+// both frames (what it covered and what it covers).
+Damage damageBetween(const std::vector<DrawnQuad>& before, const std::vector<DrawnQuad>& after);
 
 }  // namespace engine

@@ -180,9 +180,11 @@ void SdlRenderer::onBeginFrame(const Color4B& clear) {
 void SdlRenderer::onEndFrame() {
     if (redraw_ == Redraw::Changes && keepFrame()) {
         // A new kept frame or clear colour changes every pixel; the quads tell the rest.
-        PixelRect damage = keptFresh_ || !(clear_ == lastClear_)
-                               ? output_
-                               : damageBetween(lastDrawn_, drawn_).intersection(output_);
+        Damage damage;
+        if (keptFresh_ || !(clear_ == lastClear_))
+            damage.add(output_);
+        else
+            damage = damageBetween(lastDrawn_, drawn_);
         keptFresh_ = false;
         if (!damage.isEmpty()) redraw(damage);
         lastDamage_ = damage;
@@ -192,7 +194,8 @@ void SdlRenderer::onEndFrame() {
         SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
     } else {
-        lastDamage_ = output_;
+        lastDamage_ = Damage();
+        lastDamage_.add(output_);
     }
     if (present_) SDL_RenderPresent(renderer_);
     // The decodes of this frame's uploads are freed; their memory goes back to the system.
@@ -216,30 +219,32 @@ bool SdlRenderer::keepFrame() {
     return true;
 }
 
-void SdlRenderer::redraw(const PixelRect& damage) {
+void SdlRenderer::redraw(const Damage& damage) {
     SDL_SetRenderTarget(renderer_, kept_);
-    SDL_Rect area{damage.x0, damage.y0, damage.x1 - damage.x0, damage.y1 - damage.y0};
-    SDL_RenderSetClipRect(renderer_, &area);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-    SDL_RenderFillRect(renderer_, &area);
-    // Runs of quads that share a texture, blend and clip go as one draw, without the quads that
-    // cannot touch the damage.
-    for (size_t first = 0; first < drawn_.size();) {
-        const DrawnQuad& head = drawn_[first];
-        size_t end = first + 1;
-        while (end < drawn_.size() && drawn_[end].textureId == head.textureId &&
-               drawn_[end].blend == head.blend && drawn_[end].clip == head.clip) {
-            ++end;
+    for (const PixelRect& area : damage.getRects()) {
+        SDL_Rect rect{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
+        SDL_RenderSetClipRect(renderer_, &rect);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+        SDL_RenderFillRect(renderer_, &rect);
+        // Runs of quads that share a texture, blend and clip go as one draw, without the quads that
+        // cannot touch the area.
+        for (size_t first = 0; first < drawn_.size();) {
+            const DrawnQuad& head = drawn_[first];
+            size_t end = first + 1;
+            while (end < drawn_.size() && drawn_[end].textureId == head.textureId &&
+                   drawn_[end].blend == head.blend && drawn_[end].clip == head.clip) {
+                ++end;
+            }
+            PixelRect clip = head.clip.intersection(area);
+            redrawVertices_.clear();
+            for (size_t i = first; !clip.isEmpty() && i < end; ++i) {
+                if (drawn_[i].bounds().intersection(area).isEmpty()) continue;
+                redrawVertices_.insert(redrawVertices_.end(), drawn_[i].corners, drawn_[i].corners + 4);
+            }
+            if (!redrawVertices_.empty()) draw(drawnTextures_[first], head.blend, clip, redrawVertices_);
+            first = end;
         }
-        PixelRect clip = head.clip.intersection(damage);
-        redrawVertices_.clear();
-        for (size_t i = first; !clip.isEmpty() && i < end; ++i) {
-            if (drawn_[i].bounds().intersection(damage).isEmpty()) continue;
-            redrawVertices_.insert(redrawVertices_.end(), drawn_[i].corners, drawn_[i].corners + 4);
-        }
-        if (!redrawVertices_.empty()) draw(drawnTextures_[first], head.blend, clip, redrawVertices_);
-        first = end;
     }
     SDL_SetRenderTarget(renderer_, nullptr);
 }

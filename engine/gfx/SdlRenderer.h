@@ -42,7 +42,7 @@ public:
     // The renderer SDL chose ("opengl", "software", …).
     std::string getBackendName() const;
     // The output pixels drawn again in the last frame (all of them when every frame is redrawn).
-    const PixelRect& getLastDamage() const { return lastDamage_; }
+    const Damage& getLastDamage() const { return lastDamage_; }
     // The next frame is drawn whole: for a host whose window lost what it showed.
     void redrawWholeNextFrame() { keptFresh_ = true; }
 
@@ -60,7 +60,7 @@ private:
     // The kept frame at the output's size; false (and whole redraws from then on) when SDL has none.
     bool keepFrame();
     // Draws again, into the kept frame, what this frame's quads put inside damage.
-    void redraw(const PixelRect& damage);
+    void redraw(const Damage& damage);
 
     struct State;  // shared with texture handles, so a texture outliving the renderer is harmless
     SDL_Window* window_;
@@ -80,7 +80,7 @@ private:
     std::vector<DrawnQuad> drawn_, lastDrawn_;
     std::vector<const Texture*> drawnTextures_;  // beside drawn_, for the redraw
     Color4B clear_, lastClear_;
-    PixelRect lastDamage_;
+    Damage lastDamage_;
     std::vector<Vertex> redrawVertices_;
 };
 

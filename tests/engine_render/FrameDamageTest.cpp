@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/gfx/FrameDamage.h"
@@ -33,8 +34,17 @@ const DrawnQuad kMenu = quad(4, 0, 900, 640, 236);
 struct Case {
     const char* what;
     Frame before, after;
-    PixelRect damage;
+    std::vector<PixelRect> damage;
 };
+
+std::string show(const std::vector<PixelRect>& rects) {
+    std::string out;
+    for (const PixelRect& r : rects) {
+        out += "{" + std::to_string(r.x0) + "," + std::to_string(r.y0) + " " + std::to_string(r.x1) + "," +
+               std::to_string(r.y1) + "} ";
+    }
+    return out.empty() ? "nothing" : out;
+}
 
 }  // namespace
 
@@ -49,51 +59,65 @@ TEST(FrameDamage, EachChangeDamagesOnlyWhatItCoveredAndCovers) {
     const Frame battle{kField, kEnemyA, kEnemyB, kLabel, kMenu};
     const std::vector<Case> cases = {
         {"nothing changed", battle, battle, {}},
-        {"an enemy moved 3 px", battle, {kField, enemyAMoved, kEnemyB, kLabel, kMenu}, {99, 499, 224, 641}},
-        {"an enemy faded", battle, {kField, enemyAFaded, kEnemyB, kLabel, kMenu}, {99, 499, 221, 641}},
+        {"an enemy moved 3 px", battle, {kField, enemyAMoved, kEnemyB, kLabel, kMenu}, {{99, 499, 224, 641}}},
+        {"an enemy faded", battle, {kField, enemyAFaded, kEnemyB, kLabel, kMenu}, {{99, 499, 221, 641}}},
         {"an enemy on another picture",
          battle,
          {kField, enemyAOtherPicture, kEnemyB, kLabel, kMenu},
-         {99, 499, 221, 641}},
+         {{99, 499, 221, 641}}},
         {"an enemy drawn additive",
          battle,
          {kField, enemyAAdditive, kEnemyB, kLabel, kMenu},
-         {99, 499, 221, 641}},
+         {{99, 499, 221, 641}}},
         {"a damage number popped in",
          battle,
          {kField, kEnemyA, number, kEnemyB, kLabel, kMenu},
-         {149, 449, 191, 481}},
+         {{149, 449, 191, 481}}},
         {"a damage number went",
          {kField, kEnemyA, number, kEnemyB, kLabel, kMenu},
          battle,
-         {149, 449, 191, 481}},
+         {{149, 449, 191, 481}}},
         {"the label's clip moved over it",
          battle,
          {kField, kEnemyA, kEnemyB, labelClipped, kMenu},
-         {279, 299, 361, 331}},
-        {"an enemy died and a number popped in",
+         {{279, 299, 361, 331}}},
+        {"an enemy died and a number popped in over it",
          battle,
          {kField, number, kEnemyB, kLabel, kMenu},
-         {99, 449, 221, 641}},
-        {"both enemies moved",
+         {{99, 499, 221, 641}, {149, 449, 191, 481}}},
+        {"both enemies moved, far apart",
          battle,
          {kField, enemyAMoved, quad(2, 400, 510, 120, 140), kLabel, kMenu},
-         {99, 499, 521, 651}},
-        {"the first frame", {}, battle, kScreen},
-        {"the screen emptied", battle, {}, kScreen},
+         {{99, 499, 224, 641}, {399, 499, 521, 651}}},
+        {"the first frame", {}, battle, {kScreen}},
+        {"the screen emptied", battle, {}, {kScreen}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(damageBetween(c.before, c.after), c.damage)
-            << c.what << ": got " << damageBetween(c.before, c.after).x0 << ","
-            << damageBetween(c.before, c.after).y0 << " " << damageBetween(c.before, c.after).x1 << ","
-            << damageBetween(c.before, c.after).y1;
+        Damage damage = damageBetween(c.before, c.after);
+        EXPECT_EQ(damage.getRects(), c.damage) << c.what << ": got " << show(damage.getRects());
     }
 }
 
 TEST(FrameDamage, TwoOverlappingQuadsSwappingPlacesDamageBoth) {
     DrawnQuad front = quad(2, 100, 100, 50, 50), back = quad(3, 120, 120, 50, 50);
-    EXPECT_EQ(damageBetween({kField, back, front, kMenu}, {kField, front, back, kMenu}),
-              (PixelRect{99, 99, 171, 171}));
+    EXPECT_EQ(damageBetween({kField, back, front, kMenu}, {kField, front, back, kMenu}).getRects(),
+              (std::vector<PixelRect>{{99, 99, 171, 171}}));
+}
+
+// Numbers popping in all over the field: at most four rectangles, and together they hold every one.
+TEST(FrameDamage, ScatteredChangesJoinIntoAFewRectanglesHoldingThemAll) {
+    Frame before{kField, kMenu}, after{kField};
+    for (int i = 0; i < 12; ++i) after.push_back(quad(3, 40.0f + 47 * i, 100.0f + 71 * i, 30, 20));
+    after.push_back(kMenu);
+    Damage damage = damageBetween(before, after);
+    EXPECT_LE(damage.getRects().size(), Damage::kMostRects);
+    for (size_t i = 1; i + 1 < after.size(); ++i) {
+        PixelRect number = after[i].bounds();
+        bool held = false;
+        for (const PixelRect& r : damage.getRects()) held = held || r.intersection(number) == number;
+        EXPECT_TRUE(held) << "number " << i << " is left out of " << show(damage.getRects());
+    }
+    EXPECT_LT(damage.area(), 640 * 1136 / 2);
 }
 
 TEST(FrameDamage, AQuadStaysInsideItsClipAndTheOutputHoldsWhatReachesPastIt) {

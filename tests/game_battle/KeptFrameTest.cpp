@@ -27,7 +27,7 @@ protected:
         drawFrame(*kept, *scene, Color4B{0, 0, 0, 255}, director()->getViewportRect(),
                   director()->getWinSize());
         auto shown = kept->readPixels();
-        const PixelRect damage = kept->getLastDamage();
+        const double drawnAgain = static_cast<double>(kept->getLastDamage().area()) / (640.0 * 1136.0);
         kept->redrawWholeNextFrame();
         drawFrame(*kept, *scene, Color4B{0, 0, 0, 255}, director()->getViewportRect(),
                   director()->getWinSize());
@@ -39,8 +39,7 @@ protected:
             differing += std::memcmp(&shown->pixels[i], &whole->pixels[i], 4) != 0;
         }
         EXPECT_EQ(differing, 0u) << when << ": pixels the kept frame got wrong";
-        return damage.isEmpty() ? 0.0
-                                : double(damage.x1 - damage.x0) * (damage.y1 - damage.y0) / (640.0 * 1136.0);
+        return drawnAgain;
     }
     // Frames for seconds, each checked; tapping ten times a second when tapping. The mean share drawn again.
     double play(const char* when, float seconds, bool tapping) {
