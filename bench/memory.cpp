@@ -272,8 +272,6 @@ int census() {
         std::string last = "splash";
         for (int frame = 0; frame < 70 * 60; ++frame) {
             director->mainLoop(1.0f / 60);
-            // Frames nobody reads back pile up in software GL; a read finishes them, as a present would.
-            if (frame % 30 == 0) renderer->readPixels();
             engine::Scene* scene = director->getRunningScene();
             std::string name = scene ? scene->getName() : "";
             if (name != last) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 
 #include "engine/base/Log.h"
 #include "engine/base/Memory.h"
@@ -112,6 +113,12 @@ SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, bool ownsWi
       redraw_(redraw),
       state_(std::make_shared<State>()) {
     state_->renderer = renderer;
+    // SDL's offscreen driver draws into a pbuffer, where neither a present nor the end of a frame hands
+    // anything on to GL: software GL then keeps binning frame after frame (tens of MiB) before it draws
+    // any. A flush after each frame makes it draw, as a real window's swap does.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string_view(driver) == "offscreen" && getBackendName().rfind("opengl", 0) == 0)
+        flushGl_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     Size out = getOutputSize();
     viewport_ = Rect(0, 0, out.width, out.height);
     designSize_ = out;
@@ -198,6 +205,10 @@ void SdlRenderer::onEndFrame() {
         lastDamage_.add(output_);
     }
     if (present_) SDL_RenderPresent(renderer_);
+    if (flushGl_) {
+        SDL_RenderFlush(renderer_);
+        flushGl_();
+    }
     // The decodes of this frame's uploads are freed; their memory goes back to the system.
     if (uploaded_) returnFreedMemory();
     uploaded_ = false;

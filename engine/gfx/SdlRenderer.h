@@ -68,8 +68,9 @@ private:
     bool ownsWindow_;
     Redraw redraw_;
     bool present_ = true;
-    bool uploaded_ = false;    // a texture was uploaded this frame
-    PixelRect output_, clip_;  // clip_: where draws land now (empty: nowhere)
+    bool uploaded_ = false;        // a texture was uploaded this frame
+    void (*flushGl_)() = nullptr;  // set on a driver whose frames reach GL only when flushed
+    PixelRect output_, clip_;      // clip_: where draws land now (empty: nowhere)
     std::shared_ptr<State> state_;
     std::vector<int> indices_;
 

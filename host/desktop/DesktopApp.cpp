@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "DesignResolution.h"
 #include "engine/audio/AudioPlayer.h"
@@ -56,13 +55,6 @@ bool DesktopApp::open() {
     if (!renderer_) return false;
     engine::Director::getInstance()->setRenderer(renderer_);
     touchInput_.attach(window_, renderer_.get());
-    // SDL's offscreen driver draws into a pbuffer, where a present hands nothing on to GL: software GL
-    // then keeps binning frame after frame (up to tens of MiB) before it draws any. A flush after each
-    // frame makes it draw as a real window's swap does.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "offscreen") == 0 &&
-        renderer_->getBackendName().rfind("opengl", 0) == 0)
-        flushGl_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     engine::log("Window %dx%d, renderer %s", width, height, renderer_->getBackendName().c_str());
     return true;
 }
@@ -88,7 +80,6 @@ int DesktopApp::run() {
         double dt = std::clamp((now - last) / ticksPerSecond, 0.0, kMaxFrameSeconds);
         last = now;
         director->mainLoop(static_cast<float>(dt));
-        if (flushGl_) flushGl_();
 
         // Vsync paces the loop; without it (or while nothing is presented) wait out the interval.
         double spent = (SDL_GetPerformanceCounter() - now) / ticksPerSecond;

@@ -51,6 +51,4 @@ private:
     bool background_ = false;
     bool minimised_ = false;
     SdlTouchInput touchInput_;
-    // Set on a driver whose present does not reach GL (see open()).
-    void (*flushGl_)() = nullptr;
 };
