@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -321,14 +322,17 @@ int main(int argc, char** argv) {
                                         "640x1136", "--data-dir", (folder / data).string()};
     };
     const std::vector<std::string> bare{MT_BARE_SDL, "window"};
-    // A returning player's battle: the autoplay's first 20 minutes (stage 15, the party at work).
-    // A fresh save sits instead on the first battle's conversation.
-    const fs::path played = folder / "played";
+    // A returning player's battle: the autoplay's first 20 minutes (stage 15, the party at work), then
+    // a moment at today's clock, so the window opens on the battle and not on what the party earned
+    // while the autoplay's clock ran elsewhere. A fresh save sits instead on the first conversation.
+    const fs::path played = folder / "played", settle = folder / "settle.jsonl";
     const std::map<std::string, std::string> headless{{"SDL_VIDEODRIVER", "offscreen"},
                                                       {"SDL_AUDIODRIVER", "dummy"}};
+    std::ofstream(settle) << "{\"clock\":" << std::time(nullptr) << "}\n{\"wait\":2}\n";
     if (!peakOf(
             {program, "--autoplay", "player", "--hours", "0.3", "--seed", "1", "--data-dir", played.string()},
-            headless)) {
+            headless) ||
+        !peakOf({program, "--script", settle.string(), "--data-dir", played.string()}, headless)) {
         std::fprintf(stderr, "bench_memory: the autoplay could not make a returning player's save\n");
         return 1;
     }
