@@ -332,7 +332,8 @@ int main(int argc, char** argv) {
     if (!peakOf(
             {program, "--autoplay", "player", "--hours", "0.3", "--seed", "1", "--data-dir", played.string()},
             headless) ||
-        !peakOf({program, "--script", settle.string(), "--data-dir", played.string()}, headless)) {
+        !peakOf({program, "--start", "battle", "--script", settle.string(), "--data-dir", played.string()},
+                headless)) {
         std::fprintf(stderr, "bench_memory: the autoplay could not make a returning player's save\n");
         return 1;
     }
