@@ -63,6 +63,14 @@ SDL_BlendMode sdlBlend(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+// SDL says when render targets lost their pixels (a phone's GL context going, a reset device): the
+// kept frame then holds nothing, and the next frame is drawn whole.
+int SDLCALL onRenderReset(void* renderer, SDL_Event* event) {
+    if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
+        static_cast<SdlRenderer*>(renderer)->redrawWholeNextFrame();
+    return 0;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
@@ -113,6 +121,7 @@ SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, bool ownsWi
       redraw_(redraw),
       state_(std::make_shared<State>()) {
     state_->renderer = renderer;
+    if (redraw_ == Redraw::Changes) SDL_AddEventWatch(onRenderReset, this);
     // SDL's offscreen driver draws into a pbuffer, where neither a present nor the end of a frame hands
     // anything on to GL: software GL then keeps binning frame after frame (tens of MiB) before it draws
     // any. A flush after each frame makes it draw, as a real window's swap does.
@@ -125,6 +134,7 @@ SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, bool ownsWi
 }
 
 SdlRenderer::~SdlRenderer() {
+    SDL_DelEventWatch(onRenderReset, this);
     if (kept_) SDL_DestroyTexture(kept_);
     state_.reset();  // texture handles see the renderer gone and leave their textures to SDL
     SDL_DestroyRenderer(renderer_);
@@ -188,11 +198,10 @@ void SdlRenderer::onEndFrame() {
     if (redraw_ == Redraw::Changes && keepFrame()) {
         // A new kept frame or clear colour changes every pixel; the quads tell the rest.
         Damage damage;
-        if (keptFresh_ || !(clear_ == lastClear_))
+        if (keptFresh_.exchange(false) || !(clear_ == lastClear_))
             damage.add(output_);
         else
             damage = damageBetween(lastDrawn_, drawn_);
-        keptFresh_ = false;
         if (!damage.isEmpty()) redraw(damage);
         lastDamage_ = damage;
         lastClear_ = clear_;

@@ -4,6 +4,7 @@
 // the whole frame out: on a software GL driver an idle screen then costs about one full-window copy.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ public:
     std::string getBackendName() const;
     // The output pixels drawn again in the last frame (all of them when every frame is redrawn).
     const Damage& getLastDamage() const { return lastDamage_; }
-    // The next frame is drawn whole: for a host whose window lost what it showed.
+    // The next frame is drawn whole, as after SDL reports its render targets lost (any thread).
     void redrawWholeNextFrame() { keptFresh_ = true; }
 
 protected:
@@ -77,7 +78,7 @@ private:
     // Redraw::Changes: the kept frame, and this frame's and the last frame's quads.
     SDL_Texture* kept_ = nullptr;
     PixelRect keptSize_;
-    bool keptFresh_ = false;  // holds no frame yet
+    std::atomic<bool> keptFresh_ = false;  // holds no frame yet
     std::vector<DrawnQuad> drawn_, lastDrawn_;
     std::vector<const Texture*> drawnTextures_;  // beside drawn_, for the redraw
     Color4B clear_, lastClear_;

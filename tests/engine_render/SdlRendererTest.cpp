@@ -154,6 +154,27 @@ TEST_F(SdlRenderTest, AKeptFrameShowsExactlyWhatAWholeRedrawShows) {
     }
 }
 
+// A phone's GL context can go with the pictures in it; SDL says so, and the kept frame is drawn whole.
+TEST_F(SdlRenderTest, AKeptFrameIsDrawnWholeAfterSdlSaysItsTargetsWereLost) {
+    auto renderer = SdlRenderer::createOffscreen(100, 100, SdlRenderer::Redraw::Changes);
+    ASSERT_TRUE(renderer) << allLogs();
+    RefPtr<Node> root = LayerColor::create(Color4B{30, 90, 40, 255}, 50, 50);
+    const Rect whole(0, 0, 100, 100);
+    drawFrame(*renderer, *root, Color4B{0, 0, 0, 255}, whole, Size(100, 100));
+    drawFrame(*renderer, *root, Color4B{0, 0, 0, 255}, whole, Size(100, 100));
+    ASSERT_TRUE(renderer->getLastDamage().isEmpty());
+    for (Uint32 type : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {
+        SDL_Event event{};
+        event.type = type;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        SDL_FlushEvent(type);
+        drawFrame(*renderer, *root, Color4B{0, 0, 0, 255}, whole, Size(100, 100));
+        EXPECT_EQ(renderer->getLastDamage().getRects(), (std::vector<PixelRect>{{0, 0, 100, 100}})) << type;
+        drawFrame(*renderer, *root, Color4B{0, 0, 0, 255}, whole, Size(100, 100));
+        EXPECT_TRUE(renderer->getLastDamage().isEmpty()) << type << ": and then only what changed again";
+    }
+}
+
 TEST_F(SdlRenderTest, TexturesOutliveTheirRendererAndUploadAgainForTheNext) {
     RefPtr<Sprite> sprite = Sprite::create("atlas.png");
     sprite->setAnchorPoint(Vec2(0, 0));
