@@ -1,5 +1,7 @@
 # Sprite atlases in the engine's property-list format: frames packed on shelves with 2 px gaps whose inner pixel is
 # the frame's own edge repeated (so filtering at a frame's border never picks up a neighbour), never rotated.
+# Trimmed atlases keep of each frame only what it shows and a margin for filtering: the rest would be blended,
+# unseen, every time the frame is drawn.
 import plistlib
 from pathlib import Path
 
@@ -10,6 +12,8 @@ from .pack import shelf_pack
 from .pngout import save_png
 
 GAP = 2
+# Texels kept round what a trimmed frame shows: linear filtering reaches one texel past it.
+TRIM_MARGIN = 2
 
 
 def _extrude(page: np.ndarray, x: int, y: int, w: int, h: int) -> None:
@@ -40,20 +44,37 @@ def _fit(frames: dict[str, Image.Image]):
     return best[1], best[2], best[3]
 
 
-def write_atlas(frames: dict[str, Image.Image], out_base: Path) -> list[Path]:
-    """Writes out_base.png and out_base.plist; frame names are the keys ("button/bottan_on.png")."""
-    width, height, placed = _fit(frames)
+def _shown(im: Image.Image) -> tuple[int, int, int, int]:
+    """The box (left, top, right, bottom) of what the picture shows, with the filtering margin, inside it."""
+    box = im.getchannel("A").getbbox() or (0, 0, 1, 1)
+    return (max(box[0] - TRIM_MARGIN, 0), max(box[1] - TRIM_MARGIN, 0), min(box[2] + TRIM_MARGIN, im.width),
+            min(box[3] + TRIM_MARGIN, im.height))
+
+
+def _number(value: float) -> str:
+    return str(int(value)) if value == int(value) else str(value)
+
+
+def write_atlas(frames: dict[str, Image.Image], out_base: Path, trim: bool = False) -> list[Path]:
+    """Writes out_base.png and out_base.plist; frame names are the keys ("button/bottan_on.png"). With trim, each
+    frame keeps only its shown box (the plist says where it sits in the whole picture)."""
+    shown = {name: _shown(im) if trim else (0, 0, im.width, im.height) for name, im in frames.items()}
+    width, height, placed = _fit({name: frames[name].crop(box) for name, box in shown.items()})
     page = np.zeros((height, width, 4), dtype=np.uint8)
     plist_frames = {}
     for p in placed:
-        page[p.y:p.y + p.h, p.x:p.x + p.w] = np.asarray(frames[p.key])
+        im = frames[p.key]
+        left, top, right, bottom = shown[p.key]
+        page[p.y:p.y + p.h, p.x:p.x + p.w] = np.asarray(im.crop(shown[p.key]))
         _extrude(page, p.x, p.y, p.w, p.h)
+        # The offset is the shown box's centre from the picture's centre, y up.
+        dx, dy = (left + right - im.width) / 2, (im.height - top - bottom) / 2
         plist_frames[p.key] = {
             "frame": f"{{{{{p.x},{p.y}}},{{{p.w},{p.h}}}}}",
-            "offset": "{0,0}",
+            "offset": f"{{{_number(dx)},{_number(dy)}}}",
             "rotated": False,
-            "sourceColorRect": f"{{{{0,0}},{{{p.w},{p.h}}}}}",
-            "sourceSize": f"{{{p.w},{p.h}}}",
+            "sourceColorRect": f"{{{{{left},{top}}},{{{p.w},{p.h}}}}}",
+            "sourceSize": f"{{{im.width},{im.height}}}",
         }
     png = out_base.with_suffix(".png")
     save_png(Image.fromarray(page, "RGBA"), png)

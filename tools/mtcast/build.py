@@ -31,7 +31,7 @@ def build_characters(cast: list[Character], resources: Path) -> list[Path]:
     with tempfile.TemporaryDirectory(prefix="mt-cast-") as scratch:
         for c in cast:
             frames = _render(c.rig.parts, Path(scratch))
-            written += write_atlas(frames, resources / CHARACTERS / c.key)
+            written += write_atlas(frames, resources / CHARACTERS / c.key, trim=True)
             written.append(write_json(resources / CHARACTERS / f"{c.key}.json", armature_file(c)))
     return written
 
