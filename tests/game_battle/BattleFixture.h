@@ -24,7 +24,9 @@ using testsupport::kFrame;
 
 class BattleTest : public testsupport::GameWorld {
 protected:
-    void SetUp() override {
+    void SetUp() override { startBattleWorld(); }
+    // A fresh engine and save on the game's Resources/ and the small fallback tables.
+    void startBattleWorld() {
         startWorld("battle", {MT_SOURCE_DIR "/Resources", MT_SOURCE_DIR "/tests/data/battle"});
     }
     void TearDown() override { stopWorld(); }

@@ -101,7 +101,7 @@ TEST_F(InterruptTest, TheTutorialsEndHappensOnceWhereverTheGameWasQuit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quitOn);
         stopWorld();
-        startWorld("battle", {MT_SOURCE_DIR "/Resources", MT_SOURCE_DIR "/tests/data/battle"});
+        startBattleWorld();
         atStage(2, 9);
         runBattle();
         callMiniBoss();
@@ -137,7 +137,7 @@ TEST_F(InterruptTest, AStoryReplayInAKillsLastMomentsPaysTheKillFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.killed);
         stopWorld();
-        startWorld("battle", {MT_SOURCE_DIR "/Resources", MT_SOURCE_DIR "/tests/data/battle"});
+        startBattleWorld();
         atStage(11, c.boss ? 9 : 4);
         data().setPower(1, 1e9);
         runBattle();
@@ -185,7 +185,7 @@ TEST_F(InterruptTest, TheBossClockStandsWhileAnythingCoversTheFight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cover);
         stopWorld();
-        startWorld("battle", {MT_SOURCE_DIR "/Resources", MT_SOURCE_DIR "/tests/data/battle"});
+        startBattleWorld();
         atStage(4, 9);
         runBattle();
         callMiniBoss();

@@ -59,13 +59,14 @@ def write_atlas(frames: dict[str, Image.Image], out_base: Path, trim: bool = Fal
     """Writes out_base.png and out_base.plist; frame names are the keys ("button/bottan_on.png"). With trim, each
     frame keeps only its shown box (the plist says where it sits in the whole picture)."""
     shown = {name: _shown(im) if trim else (0, 0, im.width, im.height) for name, im in frames.items()}
-    width, height, placed = _fit({name: frames[name].crop(box) for name, box in shown.items()})
+    kept = {name: frames[name].crop(box) for name, box in shown.items()}
+    width, height, placed = _fit(kept)
     page = np.zeros((height, width, 4), dtype=np.uint8)
     plist_frames = {}
     for p in placed:
         im = frames[p.key]
         left, top, right, bottom = shown[p.key]
-        page[p.y:p.y + p.h, p.x:p.x + p.w] = np.asarray(im.crop(shown[p.key]))
+        page[p.y:p.y + p.h, p.x:p.x + p.w] = np.asarray(kept[p.key])
         _extrude(page, p.x, p.y, p.w, p.h)
         # The offset is the shown box's centre from the picture's centre, y up.
         dx, dy = (left + right - im.width) / 2, (im.height - top - bottom) / 2
