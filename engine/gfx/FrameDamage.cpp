@@ -43,6 +43,25 @@ PixelRect DrawnQuad::bounds() const {
     return reach.intersection(clip);
 }
 
+bool DrawnQuad::covers(const PixelRect& area) const {
+    if (area.isEmpty() || !(clip.intersection(area) == area)) return false;
+    // Bottom-left, bottom-right, top-left, top-right: an axis-aligned quad shares x down its sides
+    // and y along its edges.
+    const Vec2 &bl = corners[0].position, &br = corners[1].position, &tl = corners[2].position,
+               &tr = corners[3].position;
+    if (bl.x != tl.x || br.x != tr.x || bl.y != br.y || tl.y != tr.y) return false;
+    const float left = std::min(bl.x, br.x), right = std::max(bl.x, br.x);
+    const float top = std::min(bl.y, tl.y), bottom = std::max(bl.y, tl.y);
+    return left <= static_cast<float>(area.x0) && right >= static_cast<float>(area.x1) &&
+           top <= static_cast<float>(area.y0) && bottom >= static_cast<float>(area.y1);
+}
+
+bool DrawnQuad::isUniform() const {
+    return std::all_of(corners + 1, corners + 4, [this](const Vertex& v) {
+        return std::memcmp(&v.color, &corners[0].color, sizeof(Color4B)) == 0;
+    });
+}
+
 void Damage::add(const PixelRect& r) {
     if (r.isEmpty()) return;
     // A drawing pass has a cost of its own: two rectangles this close are cheaper drawn as one.
@@ -100,6 +119,32 @@ Damage damageBetween(const std::vector<DrawnQuad>& before, const std::vector<Dra
     for (size_t i = head; i < beforeEnd; ++i) damage.add(before[i].bounds());
     for (size_t i = head; i < afterEnd; ++i) damage.add(after[i].bounds());
     return damage;
+}
+
+std::vector<float> shadeUnderVeils(const std::vector<DrawnQuad>& quads, const PixelRect& view,
+                                   const Color4B& clear) {
+    std::vector<float> shade(quads.size(), 1.0f);
+    if (clear.r != 0 || clear.g != 0 || clear.b != 0) return shade;
+    // An additive quad saturates: darkened after, it is not what it is darkened before.
+    const size_t firstAdditive =
+        static_cast<size_t>(std::find_if(quads.begin(), quads.end(),
+                                         [](const DrawnQuad& q) { return q.blend == BlendMode::Additive; }) -
+                            quads.begin());
+    float under = 1.0f;
+    for (size_t i = quads.size(); i-- > 0;) {
+        const DrawnQuad& q = quads[i];
+        const Color4B& c = q.corners[0].color;
+        const bool veil = i < firstAdditive && q.textureId == 0 && q.blend == BlendMode::Normal &&
+                          q.clip == view && c.r == 0 && c.g == 0 && c.b == 0 && c.a < 255 && q.isUniform() &&
+                          q.covers(view);
+        if (veil) {
+            shade[i] = 0;
+            under *= 1.0f - static_cast<float>(c.a) / 255.0f;
+        } else {
+            shade[i] = under;
+        }
+    }
+    return shade;
 }
 
 }  // namespace engine

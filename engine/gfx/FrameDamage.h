@@ -31,6 +31,10 @@ struct DrawnQuad {
     bool sameAs(const DrawnQuad& other) const;
     // The pixels it can touch: its corners' bounds with a pixel's margin, inside its clip.
     PixelRect bounds() const;
+    // Axis-aligned, and every pixel of area inside both its corners and its clip.
+    bool covers(const PixelRect& area) const;
+    // One colour at every corner.
+    bool isUniform() const;
 };
 
 // A few rectangles that hold every damaged pixel. They may overlap: a pixel drawn again twice gets
@@ -54,5 +58,25 @@ private:
 // quad that is not the same quad in the same place of the other frame's order damages its bounds in
 // both frames (what it covered and what it covers).
 Damage damageBetween(const std::vector<DrawnQuad>& before, const std::vector<DrawnQuad>& after);
+
+// What a kept frame redraws can skip without changing a pixel.
+//
+// A black veil over the whole view (a dialog's backdrop) darkens every pixel under it alike, and
+// darkening commutes with blending: what lies under it can be drawn darker instead, a pass less over
+// the redrawn area. The share of its colour each quad keeps under the veils drawn after it; 0 for a
+// veil itself, which is not drawn. view is the widest clip of the frame; the clear colour must be
+// black, as a veil leaves black black: else every quad keeps all of its colour.
+std::vector<float> shadeUnderVeils(const std::vector<DrawnQuad>& quads, const PixelRect& view,
+                                   const Color4B& clear);
+
+// The last quad that hides all of area (opaque by isOpaque, axis-aligned, covering it): nothing
+// before it shows there, not even the clear colour. quads.size() when none does.
+template <typename IsOpaque>
+size_t lastCovering(const std::vector<DrawnQuad>& quads, const PixelRect& area, IsOpaque isOpaque) {
+    for (size_t i = quads.size(); i-- > 0;) {
+        if (quads[i].covers(area) && isOpaque(i)) return i;
+    }
+    return quads.size();
+}
 
 }  // namespace engine

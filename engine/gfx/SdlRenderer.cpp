@@ -55,8 +55,12 @@ bool allOpaque(const uint8_t* rgba, size_t pixels) {
     return true;
 }
 
+bool allOpaque(const Vertex* first, const Vertex* last) {
+    return std::all_of(first, last, [](const Vertex& v) { return v.color.a == 255; });
+}
+
 bool allOpaque(const std::vector<Vertex>& vertices) {
-    return std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return v.color.a == 255; });
+    return allOpaque(vertices.data(), vertices.data() + vertices.size());
 }
 
 SDL_BlendMode sdlBlend(BlendMode blend) {
@@ -192,6 +196,7 @@ void SdlRenderer::onBeginFrame(const Color4B& clear) {
         SDL_RenderClear(renderer_);
     }
     onClip(std::nullopt);
+    view_ = clip_;
 }
 
 void SdlRenderer::onEndFrame() {
@@ -240,16 +245,30 @@ bool SdlRenderer::keepFrame() {
 }
 
 void SdlRenderer::redraw(const Damage& damage) {
+    const std::vector<float> shade = shadeUnderVeils(drawn_, view_, clear_);
+    auto isOpaque = [this](size_t i) {
+        const DrawnQuad& q = drawn_[i];
+        if (q.blend != BlendMode::Normal || !allOpaque(q.corners, q.corners + 4)) return false;
+        const Texture* texture = drawnTextures_[i];
+        if (!texture) return true;
+        auto* handle = dynamic_cast<SdlTextureHandle*>(texture->getHandle());
+        return handle && handle->isOpaque();
+    };
     SDL_SetRenderTarget(renderer_, kept_);
     for (const PixelRect& area : damage.getRects()) {
         SDL_Rect rect{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
         SDL_RenderSetClipRect(renderer_, &rect);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-        SDL_RenderFillRect(renderer_, &rect);
+        // What an opaque quad covers whole is drawn from that quad on; else from the clear colour.
+        size_t first = lastCovering(drawn_, area, isOpaque);
+        if (first == drawn_.size()) {
+            first = 0;
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+            SDL_RenderFillRect(renderer_, &rect);
+        }
         // Runs of quads that share a texture, blend and clip go as one draw, without the quads that
         // cannot touch the area.
-        for (size_t first = 0; first < drawn_.size();) {
+        while (first < drawn_.size()) {
             const DrawnQuad& head = drawn_[first];
             size_t end = first + 1;
             while (end < drawn_.size() && drawn_[end].textureId == head.textureId &&
@@ -259,8 +278,13 @@ void SdlRenderer::redraw(const Damage& damage) {
             PixelRect clip = head.clip.intersection(area);
             redrawVertices_.clear();
             for (size_t i = first; !clip.isEmpty() && i < end; ++i) {
-                if (drawn_[i].bounds().intersection(area).isEmpty()) continue;
+                if (shade[i] == 0 || drawn_[i].bounds().intersection(area).isEmpty()) continue;
                 redrawVertices_.insert(redrawVertices_.end(), drawn_[i].corners, drawn_[i].corners + 4);
+                if (shade[i] == 1) continue;
+                for (auto v = redrawVertices_.end() - 4; v != redrawVertices_.end(); ++v) {
+                    for (uint8_t* channel : {&v->color.r, &v->color.g, &v->color.b})
+                        *channel = static_cast<uint8_t>(std::lround(*channel * shade[i]));
+                }
             }
             if (!redrawVertices_.empty()) draw(drawnTextures_[first], head.blend, clip, redrawVertices_);
             first = end;

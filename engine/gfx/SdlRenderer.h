@@ -60,7 +60,8 @@ private:
     void draw(const Texture* texture, BlendMode blend, const PixelRect& clip, std::vector<Vertex>& vertices);
     // The kept frame at the output's size; false (and whole redraws from then on) when SDL has none.
     bool keepFrame();
-    // Draws again, into the kept frame, what this frame's quads put inside damage.
+    // Draws again, into the kept frame, what this frame's quads put inside damage, skipping what
+    // cannot change a pixel there: what an opaque quad hides, and black veils (drawn as darker colours).
     void redraw(const Damage& damage);
 
     struct State;  // shared with texture handles, so a texture outliving the renderer is harmless
@@ -72,6 +73,7 @@ private:
     bool uploaded_ = false;        // a texture was uploaded this frame
     void (*flushGl_)() = nullptr;  // set on a driver whose frames reach GL only when flushed
     PixelRect output_, clip_;      // clip_: where draws land now (empty: nowhere)
+    PixelRect view_;               // the widest clip: the viewport inside the output
     std::shared_ptr<State> state_;
     std::vector<int> indices_;
 

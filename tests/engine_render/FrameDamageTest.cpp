@@ -130,3 +130,83 @@ TEST(FrameDamage, AQuadStaysInsideItsClipAndTheOutputHoldsWhatReachesPastIt) {
     DrawnQuad far = quad(2, -1.0e9f, 0, 2.0e9f, 10);
     EXPECT_EQ(far.bounds(), (PixelRect{0, 0, 640, 11}));
 }
+
+// What the redraw may skip: an opaque quad hides all before it only where it covers every pixel.
+TEST(FrameDamage, OnlyAnAxisAlignedQuadOverTheWholeAreaCoversIt) {
+    const PixelRect area{100, 200, 300, 400};
+    DrawnQuad turned = quad(1, 50, 150, 300, 300);
+    // Turned a little: its corners reach past the area on every side, its edges cut the area's corners.
+    turned.corners[0].position = {90, 420}, turned.corners[1].position = {320, 380};
+    turned.corners[2].position = {60, 180}, turned.corners[3].position = {290, 140};
+    DrawnQuad mirrored = quad(1, 50, 150, 300, 300);
+    std::swap(mirrored.corners[0], mirrored.corners[1]);
+    std::swap(mirrored.corners[2], mirrored.corners[3]);
+    const struct {
+        const char* what;
+        DrawnQuad quad;
+        bool covers;
+    } cases[] = {
+        {"the field", kField, true},
+        {"exactly the area", quad(1, 100, 200, 200, 200), true},
+        {"a pixel short on the right", quad(1, 100, 200, 199, 200), false},
+        {"a third of a pixel short at the top", quad(1, 100, 200.33f, 200, 199.67f), false},
+        {"over it, but clipped short of it", quad(1, 0, 0, 640, 1136, PixelRect{0, 0, 640, 390}), false},
+        {"turned", turned, false},
+        {"mirrored", mirrored, true},
+        {"an enemy inside it", kEnemyA, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.quad.covers(area), c.covers) << c.what;
+    auto allOpaque = [](size_t) { return true; };
+    EXPECT_EQ(lastCovering(Frame{kField, kEnemyA, kMenu}, area, allOpaque), 0u);
+    EXPECT_EQ(lastCovering(Frame{kEnemyA, kMenu}, area, allOpaque), 2u) << "none: the clear colour shows";
+    EXPECT_EQ(lastCovering(Frame{kField, kField, kEnemyA}, area, [](size_t i) { return i == 0; }), 0u)
+        << "a translucent picture over the field hides nothing";
+}
+
+// A black veil over the whole view is drawn as darker colours of what it covers, only where that
+// gives the same picture.
+TEST(FrameDamage, ABlackVeilOverTheWholeViewDarkensWhatItCovers) {
+    const Color4B black{0, 0, 0, 255};
+    auto veil = [](uint8_t alpha, PixelRect clip = kScreen, float width = 640) {
+        DrawnQuad q = quad(0, 0, 0, width, 1136, clip, alpha);
+        for (Vertex& v : q.corners) v.color = {0, 0, 0, alpha};
+        return q;
+    };
+    DrawnQuad grey = veil(180);
+    for (Vertex& v : grey.corners) v.color = {60, 60, 60, 180};
+    DrawnQuad textured = veil(180);
+    textured.textureId = 7;
+    DrawnQuad glow = kEnemyB;
+    glow.blend = BlendMode::Additive;
+    DrawnQuad graded = veil(180);
+    graded.corners[0].color.a = 100;
+    const PixelRect letterbox{0, 100, 640, 1036};
+    const float k = 75.0f / 255, k2 = 75.0f / 255 * 127 / 255;
+    const struct {
+        const char* what;
+        Frame frame;
+        Color4B clear;
+        PixelRect view;
+        std::vector<float> shade;
+    } cases[] = {
+        {"a dialog over the battle", {kField, kEnemyA, veil(180), kMenu}, black, kScreen, {k, k, 0, 1}},
+        {"two dialogs", {kField, veil(180), kEnemyA, veil(128)}, black, kScreen, {k2, 0, 127.0f / 255, 0}},
+        {"a veil as clear as air", {kField, veil(0), kEnemyA}, black, kScreen, {1, 0, 1}},
+        {"a letterboxed view", {kField, veil(180, letterbox)}, black, letterbox, {k, 0}},
+        {"a veil short of the view", {kField, veil(180, kScreen, 600)}, black, kScreen, {1, 1}},
+        {"a veil clipped short of the view", {kField, veil(180, letterbox)}, black, kScreen, {1, 1}},
+        {"a grey veil", {kField, grey}, black, kScreen, {1, 1}},
+        {"a black picture", {kField, textured}, black, kScreen, {1, 1}},
+        {"a veil fading from one corner", {kField, graded}, black, kScreen, {1, 1}},
+        {"an opaque black cover", {kField, veil(255)}, black, kScreen, {1, 1}},
+        {"a clear colour not black", {kField, veil(180)}, Color4B{90, 0, 0, 255}, kScreen, {1, 1}},
+        {"a glow under the veil", {kField, glow, veil(180)}, black, kScreen, {1, 1, 1}},
+        {"a glow over the veil", {kField, veil(180), glow}, black, kScreen, {k, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<float> shade = shadeUnderVeils(c.frame, c.view, c.clear);
+        ASSERT_EQ(shade.size(), c.shade.size()) << c.what;
+        for (size_t i = 0; i < shade.size(); ++i)
+            EXPECT_NEAR(shade[i], c.shade[i], 1e-6) << c.what << ", quad " << i;
+    }
+}

@@ -154,6 +154,90 @@ TEST_F(SdlRenderTest, AKeptFrameShowsExactlyWhatAWholeRedrawShows) {
     }
 }
 
+// A dialog's black backdrop over the whole view is not drawn as a pass of its own: what it covers
+// is drawn darker. Step after step the kept frame shows what a renderer drawing the backdrop shows,
+// to a level of a colour channel (both round, at different moments).
+TEST_F(SdlRenderTest, UnderADialogsBackdropAKeptFrameShowsTheSamePictureDarkened) {
+    auto renderer = SdlRenderer::createOffscreen(200, 300, SdlRenderer::Redraw::Changes);
+    auto reference = make(200, 300);
+    ASSERT_TRUE(renderer && reference) << allLogs();
+    RefPtr<Node> root = Node::create();
+    root->addChild(LayerColor::create(Color4B{200, 220, 90, 255}, 200, 300));  // the field
+    RefPtr<Sprite> hero = Sprite::create("atlas.png");
+    hero->setPosition(100, 150);
+    hero->setScale(0.5f);
+    root->addChild(hero);
+    RefPtr<Sprite> glow = Sprite::create("atlas.png");
+    glow->setBlendMode(BlendMode::Additive);
+    glow->setPosition(60, 220);
+    glow->setScale(0.3f);
+    glow->setVisible(false);
+    root->addChild(glow);
+    RefPtr<LayerColor> backdrop = LayerColor::create(Color4B{0, 0, 0, 180}, 200, 300);
+    RefPtr<Sprite> box = Sprite::create("atlas.png");  // the dialog, not darkened
+    box->setPosition(100, 60);
+    box->setScale(0.4f);
+    RefPtr<LayerColor> second;
+
+    Color4B clear{0, 0, 0, 255};
+    Rect viewport(0, 0, 200, 300);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::array<int, 3> field;  // a pixel of the field, top right
+    };
+    const std::vector<Step> steps = {
+        {"the battle", [] {}, {200, 220, 90}},
+        {"a dialog opened over it",
+         [&] {
+             root->addChild(backdrop);
+             root->addChild(box);
+         },
+         {59, 65, 26}},
+        {"the hero moved under the backdrop", [&] { hero->setPosition(104, 150); }, {59, 65, 26}},
+        // Additive light saturates, so what it lights is drawn under the backdrop as it is.
+        {"a glow flashed under the backdrop", [&] { glow->setVisible(true); }, {59, 65, 26}},
+        {"the glow went", [&] { glow->setVisible(false); }, {59, 65, 26}},
+        {"a second dialog over the first",
+         [&] {
+             second = LayerColor::create(Color4B{0, 0, 0, 128}, 200, 300);
+             root->addChild(second);
+         },
+         {29, 32, 13}},
+        {"the second went", [&] { second->removeFromParent(); }, {59, 65, 26}},
+        {"the backdrop faded", [&] { backdrop->setOpacity(90); }, {130, 142, 58}},
+        {"the window's shape changed: borders either side",
+         [&] { viewport = Rect(20, 0, 160, 240); },
+         {0, 0, 0}},
+        {"a backdrop of grey, drawn as it is",
+         [&] {
+             viewport = Rect(0, 0, 200, 300);
+             backdrop->setColor(Color3B{60, 60, 60});
+         },
+         {151, 163, 79}},
+        {"a clear colour not black, drawn as it is",
+         [&] {
+             backdrop->setColor(Color3B{0, 0, 0});
+             clear = Color4B{90, 0, 0, 255};
+         },
+         {130, 142, 58}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        drawFrame(*renderer, *root, clear, viewport, Size(200, 300));
+        auto kept = renderer->readPixels();
+        drawFrame(*reference, *root, clear, viewport, Size(200, 300));
+        auto whole = reference->readPixels();
+        ASSERT_TRUE(kept && whole) << allLogs();
+        int furthest = 0;
+        for (size_t i = 0; i < kept->pixels.size(); ++i)
+            furthest = std::max(furthest, std::abs(kept->pixels[i] - whole->pixels[i]));
+        EXPECT_LE(furthest, 1) << step.what;
+        EXPECT_TRUE(near(at(*kept, 190, 10), {step.field[0], step.field[1], step.field[2], 255}, 2))
+            << step.what << ": " << show(at(*kept, 190, 10));
+    }
+}
+
 // A phone's GL context can go with the pictures in it; SDL says so, and the kept frame is drawn whole.
 TEST_F(SdlRenderTest, AKeptFrameIsDrawnWholeAfterSdlSaysItsTargetsWereLost) {
     auto renderer = SdlRenderer::createOffscreen(100, 100, SdlRenderer::Redraw::Changes);

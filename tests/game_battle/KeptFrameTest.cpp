@@ -1,7 +1,7 @@
 // The window keeps its last frame and draws again only what changed. Over a stretch of real play
 // (taps and their numbers, a kill, the next group walking in, a boss with its alert, its timer and the
-// player's special attack) every frame it shows is the frame drawn whole, and an idle battle draws
-// again only a small part of the screen.
+// player's special attack, the first conversation over the battle) every frame it shows is the frame
+// drawn whole, and an idle battle draws again only a small part of the screen.
 #include <cstring>
 
 #include "BattleFixture.h"
@@ -71,6 +71,16 @@ TEST_F(KeptFrameTest, EveryFrameOfPlayIsTheFrameDrawnWhole) {
     ASSERT_TRUE(tapUntilDead());
     play("the boss walking in, its alert and timer", 3.0f, false);
     play("tapping the boss", 1.5f, true);
+}
+
+TEST_F(KeptFrameTest, UnderTheFirstConversationEveryFrameIsTheFrameDrawnWhole) {
+    runBattle(true);
+    play("the conversation opening", 1.0f, false);
+    play("its first line revealed, the elder breathing", 2.0f, false);
+    double idle = play("the elder breathing", 1.0f, false);
+    EXPECT_LT(idle, 0.5) << "a conversation draws again " << idle * 100 << " % of the screen a frame";
+    tapField();
+    play("the next line", 1.5f, false);
 }
 
 }  // namespace battletest
