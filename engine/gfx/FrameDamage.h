@@ -1,5 +1,6 @@
-// What changed on screen between two frames, worked out from the quads each frame drew: a back end
-// that keeps its last frame redraws only the damaged rectangle, and an idle screen costs almost nothing.
+// What changed on screen between two frames, worked out from the quads each frame drew, and which of
+// them a redraw can skip: a back end that keeps its last frame redraws only the damaged rectangles,
+// and an idle screen costs almost nothing.
 #pragma once
 
 #include <cstdint>
