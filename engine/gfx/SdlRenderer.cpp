@@ -67,11 +67,13 @@ SDL_BlendMode sdlBlend(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
-// SDL says when render targets lost their pixels (a phone's GL context going, a reset device): the
-// kept frame then holds nothing, and the next frame is drawn whole.
+// SDL says when render targets lost their pixels (a phone's GL context going): the kept frame then
+// holds nothing, and the next frame is drawn whole. After a reset device every texture is gone too.
 int SDLCALL onRenderReset(void* renderer, SDL_Event* event) {
+    auto* self = static_cast<SdlRenderer*>(renderer);
+    if (event->type == SDL_RENDER_DEVICE_RESET) self->uploadAgainNextFrame();
     if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
-        static_cast<SdlRenderer*>(renderer)->redrawWholeNextFrame();
+        self->redrawWholeNextFrame();
     return 0;
 }
 
@@ -125,7 +127,7 @@ SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, bool ownsWi
       redraw_(redraw),
       state_(std::make_shared<State>()) {
     state_->renderer = renderer;
-    if (redraw_ == Redraw::Changes) SDL_AddEventWatch(onRenderReset, this);
+    SDL_AddEventWatch(onRenderReset, this);
     // SDL's offscreen driver draws into a pbuffer, where neither a present nor the end of a frame hands
     // anything on to GL: software GL then keeps binning frame after frame (tens of MiB) before it draws
     // any. A flush after each frame makes it draw, as a real window's swap does.
@@ -141,6 +143,7 @@ SdlRenderer::~SdlRenderer() {
     SDL_DelEventWatch(onRenderReset, this);
     if (kept_) SDL_DestroyTexture(kept_);
     state_.reset();  // texture handles see the renderer gone and leave their textures to SDL
+    retired_.clear();
     SDL_DestroyRenderer(renderer_);
     if (ownsWindow_) SDL_DestroyWindow(window_);
 }
@@ -184,7 +187,19 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     return sdlTexture;
 }
 
+void SdlRenderer::forgetTextures() {
+    // The handles made so far stay tied to a retired owner, so each frees its dead texture when it
+    // goes; every texture drawn from now on is uploaded again from its file or image.
+    log("SdlRenderer: the device was reset; every picture is uploaded again as it is next drawn");
+    retired_.push_back(std::move(state_));
+    state_ = std::make_shared<State>();
+    state_->renderer = renderer_;
+    if (kept_) SDL_DestroyTexture(kept_);
+    kept_ = nullptr;
+}
+
 void SdlRenderer::onBeginFrame(const Color4B& clear) {
+    if (texturesLost_.exchange(false)) forgetTextures();
     Size out = getOutputSize();
     output_ = {0, 0, static_cast<int>(out.width), static_cast<int>(out.height)};
     clear_ = clear;

@@ -46,6 +46,9 @@ public:
     const Damage& getLastDamage() const { return lastDamage_; }
     // The next frame is drawn whole, as after SDL reports its render targets lost (any thread).
     void redrawWholeNextFrame() { keptFresh_ = true; }
+    // Every texture is uploaded again as the next frame draws it, as after SDL reports its device
+    // reset (any thread).
+    void uploadAgainNextFrame() { texturesLost_ = true; }
 
 protected:
     void onBeginFrame(const Color4B& clear) override;
@@ -60,6 +63,8 @@ private:
     void draw(const Texture* texture, BlendMode blend, const PixelRect& clip, std::vector<Vertex>& vertices);
     // The kept frame at the output's size; false (and whole redraws from then on) when SDL has none.
     bool keepFrame();
+    // Drops every GPU texture made so far (the kept frame's too); see uploadAgainNextFrame.
+    void forgetTextures();
     // Draws again, into the kept frame, what this frame's quads put inside damage, skipping what
     // cannot change a pixel there: what an opaque quad hides, and black veils (drawn as darker colours).
     void redraw(const Damage& damage);
@@ -75,6 +80,8 @@ private:
     PixelRect output_, clip_;      // clip_: where draws land now (empty: nowhere)
     PixelRect view_;               // the widest clip: the viewport inside the output
     std::shared_ptr<State> state_;
+    std::vector<std::shared_ptr<State>> retired_;  // owners of the textures made before a device reset
+    std::atomic<bool> texturesLost_ = false;
     std::vector<int> indices_;
 
     // Redraw::Changes: the kept frame, and this frame's and the last frame's quads.

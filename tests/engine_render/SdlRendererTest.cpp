@@ -259,6 +259,33 @@ TEST_F(SdlRenderTest, AKeptFrameIsDrawnWholeAfterSdlSaysItsTargetsWereLost) {
     }
 }
 
+// And a reset device takes every texture with it: each is uploaded again as it is next drawn, once,
+// and the picture is what it was.
+TEST_F(SdlRenderTest, AfterSdlSaysTheDeviceWasResetEveryPictureIsUploadedAgain) {
+    for (auto redraw : {SdlRenderer::Redraw::Changes, SdlRenderer::Redraw::Whole}) {
+        auto renderer = SdlRenderer::createOffscreen(256, 128, redraw);
+        ASSERT_TRUE(renderer) << allLogs();
+        RefPtr<Sprite> sprite = Sprite::create("atlas.png");
+        sprite->setAnchorPoint(Vec2(0, 0));
+        const Rect whole(0, 0, 256, 128);
+        drawFrame(*renderer, *sprite, Color4B{0, 0, 0, 255}, whole, Size(256, 128));
+        auto before = renderer->readPixels();
+        SDL_Texture* uploaded = renderer->textureFor(*sprite->getTexture());
+        SDL_Event event{};
+        event.type = SDL_RENDER_DEVICE_RESET;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        SDL_FlushEvent(SDL_RENDER_DEVICE_RESET);
+        drawFrame(*renderer, *sprite, Color4B{0, 0, 0, 255}, whole, Size(256, 128));
+        auto after = renderer->readPixels();
+        SDL_Texture* again = renderer->textureFor(*sprite->getTexture());
+        EXPECT_NE(again, uploaded) << "the picture was not uploaded again";
+        ASSERT_TRUE(before && after) << allLogs();
+        EXPECT_EQ(before->pixels, after->pixels);
+        drawFrame(*renderer, *sprite, Color4B{0, 0, 0, 255}, whole, Size(256, 128));
+        EXPECT_EQ(renderer->textureFor(*sprite->getTexture()), again) << "and then kept";
+    }
+}
+
 TEST_F(SdlRenderTest, TexturesOutliveTheirRendererAndUploadAgainForTheNext) {
     RefPtr<Sprite> sprite = Sprite::create("atlas.png");
     sprite->setAnchorPoint(Vec2(0, 0));
