@@ -1,7 +1,7 @@
-// Two frames' quads are matched from either end: what both begin with and end with is drawn the same
-// in the same order. What is left in the middle either lines up quad for quad (only the quads that
-// differ damage) or does not (all of it damages). A pixel no damaged quad touches sees the same quads
-// in the same order in both frames, so it keeps its colour.
+// Two frames' quads are matched in order: what both begin with and end with is drawn the same in the
+// same order, and the middle is matched quad for quad, past what was put in or taken out. Every quad
+// left unmatched damages its bounds. A pixel no damaged quad touches sees the same quads in the same
+// order in both frames, so it keeps its colour.
 #include "engine/gfx/FrameDamage.h"
 
 #include <algorithm>
@@ -107,17 +107,36 @@ Damage damageBetween(const std::vector<DrawnQuad>& before, const std::vector<Dra
         ++tail;
     }
     const size_t beforeEnd = before.size() - tail, afterEnd = after.size() - tail;
+    // The middle is matched in order: a quad the same as one a few places on in the other frame was
+    // put in or taken out in between (a letter shown, a number gone), else the two are one quad that
+    // changed. Every quad left unmatched damages its bounds.
+    constexpr size_t kLookAhead = 32;
     Damage damage;
-    if (beforeEnd - head == afterEnd - head) {
-        for (size_t i = head; i < beforeEnd; ++i) {
-            if (before[i].sameAs(after[i])) continue;
-            damage.add(before[i].bounds());
-            damage.add(after[i].bounds());
+    size_t i = head, j = head;
+    while (i < beforeEnd && j < afterEnd) {
+        if (before[i].sameAs(after[j])) {
+            ++i, ++j;
+            continue;
         }
-        return damage;
+        size_t skip = 1;
+        for (; skip <= kLookAhead; ++skip) {
+            if (j + skip < afterEnd && before[i].sameAs(after[j + skip])) {
+                for (size_t k = j; k < j + skip; ++k) damage.add(after[k].bounds());
+                j += skip;
+                break;
+            }
+            if (i + skip < beforeEnd && before[i + skip].sameAs(after[j])) {
+                for (size_t k = i; k < i + skip; ++k) damage.add(before[k].bounds());
+                i += skip;
+                break;
+            }
+        }
+        if (skip <= kLookAhead) continue;
+        damage.add(before[i++].bounds());
+        damage.add(after[j++].bounds());
     }
-    for (size_t i = head; i < beforeEnd; ++i) damage.add(before[i].bounds());
-    for (size_t i = head; i < afterEnd; ++i) damage.add(after[i].bounds());
+    for (; i < beforeEnd; ++i) damage.add(before[i].bounds());
+    for (; j < afterEnd; ++j) damage.add(after[j].bounds());
     return damage;
 }
 

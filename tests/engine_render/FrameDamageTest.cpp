@@ -30,6 +30,7 @@ const DrawnQuad kEnemyA = quad(2, 100, 500, 120, 140);
 const DrawnQuad kEnemyB = quad(2, 400, 500, 120, 140);
 const DrawnQuad kLabel = quad(3, 280, 300, 80, 30);
 const DrawnQuad kMenu = quad(4, 0, 900, 640, 236);
+const DrawnQuad kBackdrop = quad(0, 0, 0, 640, 1136, kScreen, 180);
 
 struct Case {
     const char* what;
@@ -89,6 +90,28 @@ TEST(FrameDamage, EachChangeDamagesOnlyWhatItCoveredAndCovers) {
          battle,
          {kField, enemyAMoved, quad(2, 400, 510, 120, 140), kLabel, kMenu},
          {{99, 499, 224, 641}, {399, 499, 521, 651}}},
+        // A whole-screen veil between two changes must not count as changed.
+        {"a letter of the conversation appeared while an enemy breathed under its backdrop",
+         {kField, kEnemyA, kEnemyB, kBackdrop, kLabel},
+         {kField, enemyAMoved, kEnemyB, kBackdrop, kLabel, number},
+         {{99, 499, 224, 641}, {149, 449, 191, 481}}},
+        {"a number went while an enemy moved",
+         {kField, kEnemyA, kEnemyB, number, kMenu, kLabel},
+         {kField, enemyAMoved, kEnemyB, kMenu, kLabel},
+         {{99, 499, 224, 641}, {149, 449, 191, 481}}},
+        {"a number went and another popped in",
+         {kField, number, kEnemyA, kEnemyB, kMenu},
+         {kField, kEnemyA, kEnemyB, quad(3, 450, 450, 40, 30), kMenu},
+         {{149, 449, 191, 481}, {449, 449, 491, 481}}},
+        {"a number popped in between the enemies while one moved and the label changed",
+         battle,
+         {kField, enemyAMoved, number, kEnemyB, labelClipped, kMenu},
+         {{99, 499, 224, 641}, {149, 449, 191, 481}, {279, 299, 361, 331}}},
+        {"a group of a dozen walked in while the label changed",
+         {kField, kLabel, kMenu},
+         {kField, kEnemyA, kEnemyA, kEnemyA, kEnemyA, kEnemyA, kEnemyA, kEnemyB, kEnemyB, kEnemyB, kEnemyB,
+          kEnemyB, kEnemyB, labelClipped, kMenu},
+         {{99, 499, 221, 641}, {399, 499, 521, 641}, {279, 299, 361, 331}}},
         {"the first frame", {}, battle, {kScreen}},
         {"the screen emptied", battle, {}, {kScreen}},
     };
@@ -98,10 +121,11 @@ TEST(FrameDamage, EachChangeDamagesOnlyWhatItCoveredAndCovers) {
     }
 }
 
-TEST(FrameDamage, TwoOverlappingQuadsSwappingPlacesDamageBoth) {
+// Where they overlap their order shows; elsewhere each covers what it covered.
+TEST(FrameDamage, TwoOverlappingQuadsSwappingPlacesDamageTheOneThatMovedInTheOrder) {
     DrawnQuad front = quad(2, 100, 100, 50, 50), back = quad(3, 120, 120, 50, 50);
     EXPECT_EQ(damageBetween({kField, back, front, kMenu}, {kField, front, back, kMenu}).getRects(),
-              (std::vector<PixelRect>{{99, 99, 171, 171}}));
+              (std::vector<PixelRect>{{99, 99, 151, 151}}));
 }
 
 // Numbers popping in all over the field: at most four rectangles, and together they hold every one.
