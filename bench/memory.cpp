@@ -5,7 +5,8 @@
 //   - the headless run with a screenshot: peak RSS against a bare offscreen renderer reading back one frame;
 //   - a texture census of the window's drawing path: what is resident at each scene, decoded sizes,
 //     and which scene first drew it.
-// Not a timed test: a program that prints figures (bench_memory [--seconds N] [--program OTHER_BUILD]).
+// Not a timed test: a program that prints figures
+// (bench_memory [--seconds N] [--rounds N] [--program OTHER_BUILD]).
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -209,18 +210,31 @@ std::string loadAverage() {
     return text;
 }
 
-void printPair(const char* what, const Sitting& game, const Sitting& bare) {
-    if (!game.ok || !bare.ok) {
-        std::printf("%-22s did not run (game %s, bare %s)\n", what, game.ok ? "ran" : "failed",
-                    bare.ok ? "ran" : "failed");
+struct Pair {
+    Sitting game, bare;
+    double cpuRatio() const { return bare.cpuPercent > 0 ? game.cpuPercent / bare.cpuPercent : 0.0; }
+};
+
+// The round whose CPU ratio is the median, with the range of all rounds: on a shared machine one
+// sitting's CPU can be a fifth off either way.
+void printRounds(const char* what, std::vector<Pair> rounds) {
+    std::erase_if(rounds, [](const Pair& p) { return !p.game.ok || !p.bare.ok; });
+    if (rounds.empty()) {
+        std::printf("%-22s did not run\n", what);
         return;
     }
+    std::sort(rounds.begin(), rounds.end(),
+              [](const Pair& a, const Pair& b) { return a.cpuRatio() < b.cpuRatio(); });
+    const Pair& median = rounds[rounds.size() / 2];
+    const Sitting &game = median.game, &bare = median.bare;
     std::printf(
         "%-22s RSS %6.1f / %5.1f MiB = %.2fx   PSS %6.1f / %5.1f MiB = %.2fx   CPU %4.0f %% / %3.0f %% = "
         "%.2fx\n",
         what, game.memory.rssMiB, bare.memory.rssMiB, game.memory.rssMiB / bare.memory.rssMiB,
         game.memory.pssMiB, bare.memory.pssMiB, game.memory.pssMiB / bare.memory.pssMiB, game.cpuPercent,
-        bare.cpuPercent, bare.cpuPercent > 0 ? game.cpuPercent / bare.cpuPercent : 0.0);
+        bare.cpuPercent, median.cpuRatio());
+    std::printf("%-22s CPU ratio the median of %zu rounds, %.2fx to %.2fx\n", "", rounds.size(),
+                rounds.front().cpuRatio(), rounds.back().cpuRatio());
     std::printf("%-22s RSS while sitting: game %.1f to %.1f MiB, bare %.1f to %.1f MiB\n", "",
                 game.lowestRssMiB, game.highestRssMiB, bare.lowestRssMiB, bare.highestRssMiB);
 }
@@ -299,17 +313,20 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--census") return census();
     double seconds = 5;
+    int rounds = 3;
     std::string program = MT_PROGRAM;
     for (size_t i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == "--seconds")
             seconds = std::atof(args[i + 1].c_str());
+        else if (args[i] == "--rounds")
+            rounds = std::atoi(args[i + 1].c_str());
         else if (args[i] == "--program")
             program = args[i + 1];
         else
             seconds = 0;
     }
-    if (seconds <= 0 || args.size() % 2 != 0) {
-        std::fprintf(stderr, "bench_memory [--seconds N] [--program MIKETROOPERS] | --census\n");
+    if (seconds <= 0 || rounds <= 0 || args.size() % 2 != 0) {
+        std::fprintf(stderr, "bench_memory [--seconds N] [--rounds N] [--program MIKETROOPERS] | --census\n");
         return 2;
     }
 
@@ -342,6 +359,19 @@ int main(int argc, char** argv) {
         return gameArgs(data);
     };
 
+    // Each round sits the bare program and then both battles, so a busy moment of the machine falls
+    // on all three alike.
+    auto sitInRounds = [&](const std::string& name, const std::map<std::string, std::string>& env) {
+        std::pair<std::vector<Pair>, std::vector<Pair>> pairs;
+        for (int round = 0; round < rounds; ++round) {
+            const std::string data = name + std::to_string(round);
+            Sitting plain = sit(bare, env, 2, seconds);
+            pairs.first.push_back({sit(returning(data), env, 4, seconds), plain});
+            pairs.second.push_back({sit(gameArgs(data + "-first"), env, 4, seconds), plain});
+        }
+        return pairs;
+    };
+
     std::printf("memory and idle CPU at the battle, %d x %d, game / bare SDL program (load average %s)\n",
                 kWidth, kHeight, loadAverage().c_str());
     std::printf(
@@ -350,18 +380,18 @@ int main(int argc, char** argv) {
     if (x.start()) {
         std::map<std::string, std::string> env{
             {"DISPLAY", x.display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}};
-        Sitting plain = sit(bare, env, 2, seconds);
-        printPair(("window, X " + x.display).c_str(), sit(returning("x"), env, 4, seconds), plain);
-        printPair("  first battle", sit(gameArgs("x-first"), env, 4, seconds), plain);
+        auto [returned, first] = sitInRounds("x", env);
+        printRounds(("window, X " + x.display).c_str(), returned);
+        printRounds("  first battle", first);
     } else {
         std::printf(
             "window, X: skipped (no X server: DISPLAY is unset and Xvfb is not installed; scripts/setup "
             "installs it)\n");
     }
     {
-        Sitting plain = sit(bare, headless, 2, seconds);
-        printPair("window, offscreen", sit(returning("offscreen"), headless, 4, seconds), plain);
-        printPair("  first battle", sit(gameArgs("offscreen-first"), headless, 4, seconds), plain);
+        auto [returned, first] = sitInRounds("offscreen", headless);
+        printRounds("window, offscreen", returned);
+        printRounds("  first battle", first);
     }
     {
         const fs::path script = folder / "shot.jsonl";
