@@ -20,9 +20,9 @@ static_assert(offsetof(Vertex, position) == offsetof(SDL_Vertex, position));
 static_assert(offsetof(Vertex, color) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(Vertex, uv) == offsetof(SDL_Vertex, tex_coord));
 
-struct SdlRenderer::State {
-    SDL_Renderer* renderer = nullptr;
-};
+// Whom the texture handles belong to: a renderer gone, or retired by a device reset, leaves them a
+// token that expired or was replaced.
+struct SdlRenderer::State {};
 
 namespace {
 
@@ -59,8 +59,13 @@ bool allOpaque(const Vertex* first, const Vertex* last) {
     return std::all_of(first, last, [](const Vertex& v) { return v.color.a == 255; });
 }
 
-bool allOpaque(const std::vector<Vertex>& vertices) {
-    return allOpaque(vertices.data(), vertices.data() + vertices.size());
+// A draw that hides what is under it, and so needs no blending: normal blend, opaque vertices and,
+// if textured, a texture uploaded and found opaque.
+bool drawsOpaque(const Texture* texture, BlendMode blend, const Vertex* first, const Vertex* last) {
+    if (blend != BlendMode::Normal || !allOpaque(first, last)) return false;
+    if (!texture) return true;
+    auto* handle = dynamic_cast<SdlTextureHandle*>(texture->getHandle());
+    return handle && handle->isOpaque();
 }
 
 SDL_BlendMode sdlBlend(BlendMode blend) {
@@ -126,7 +131,6 @@ SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, bool ownsWi
       ownsWindow_(ownsWindow),
       redraw_(redraw),
       state_(std::make_shared<State>()) {
-    state_->renderer = renderer;
     SDL_AddEventWatch(onRenderReset, this);
     // SDL's offscreen driver draws into a pbuffer, where neither a present nor the end of a frame hands
     // anything on to GL: software GL then keeps binning frame after frame (tens of MiB) before it draws
@@ -193,7 +197,6 @@ void SdlRenderer::forgetTextures() {
     log("SdlRenderer: the device was reset; every picture is uploaded again as it is next drawn");
     retired_.push_back(std::move(state_));
     state_ = std::make_shared<State>();
-    state_->renderer = renderer_;
     if (kept_) SDL_DestroyTexture(kept_);
     kept_ = nullptr;
 }
@@ -262,12 +265,7 @@ bool SdlRenderer::keepFrame() {
 void SdlRenderer::redraw(const Damage& damage) {
     const std::vector<float> shade = shadeUnderVeils(drawn_, view_, clear_);
     auto isOpaque = [this](size_t i) {
-        const DrawnQuad& q = drawn_[i];
-        if (q.blend != BlendMode::Normal || !allOpaque(q.corners, q.corners + 4)) return false;
-        const Texture* texture = drawnTextures_[i];
-        if (!texture) return true;
-        auto* handle = dynamic_cast<SdlTextureHandle*>(texture->getHandle());
-        return handle && handle->isOpaque();
+        return drawsOpaque(drawnTextures_[i], drawn_[i].blend, drawn_[i].corners, drawn_[i].corners + 4);
     };
     SDL_SetRenderTarget(renderer_, kept_);
     for (const PixelRect& area : damage.getRects()) {
@@ -343,19 +341,15 @@ void SdlRenderer::onFlush(Batch& batch) {
 
 void SdlRenderer::draw(const Texture* texture, BlendMode blend, const PixelRect& clip,
                        std::vector<Vertex>& vertices) {
-    SDL_BlendMode mode = sdlBlend(blend);
-    SDL_Texture* sdlTexture = nullptr;
-    if (texture) {
-        sdlTexture = textureFor(*texture);
-        if (!sdlTexture) return;
-        auto* handle = static_cast<SdlTextureHandle*>(texture->getHandle());
-        if (blend == BlendMode::Normal && handle->isOpaque() && allOpaque(vertices))
-            mode = SDL_BLENDMODE_NONE;
+    SDL_Texture* sdlTexture = texture ? textureFor(*texture) : nullptr;
+    if (texture && !sdlTexture) return;
+    const SDL_BlendMode mode = drawsOpaque(texture, blend, vertices.data(), vertices.data() + vertices.size())
+                                   ? SDL_BLENDMODE_NONE
+                                   : sdlBlend(blend);
+    if (sdlTexture)
         SDL_SetTextureBlendMode(sdlTexture, mode);
-    } else {
-        if (blend == BlendMode::Normal && allOpaque(vertices)) mode = SDL_BLENDMODE_NONE;
+    else
         SDL_SetRenderDrawBlendMode(renderer_, mode);
-    }
     // The usual case, a clip over the whole output, needs no scissor at all.
     SDL_Rect scissor{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
     SDL_RenderSetClipRect(renderer_, clip == output_ ? nullptr : &scissor);

@@ -46,6 +46,27 @@ protected:
         EXPECT_TRUE(renderer) << "no offscreen GL renderer: " << allLogs();
         return renderer;
     }
+
+    // The small battle the kept-frame cases play on, 200 × 300: a field and the hero on it.
+    static RefPtr<Node> fieldWithHero(const Color4B& field, RefPtr<Sprite>& hero) {
+        RefPtr<Node> root = Node::create();
+        root->addChild(LayerColor::create(field, 200, 300));
+        hero = Sprite::create("atlas.png");
+        hero->setPosition(100, 150);
+        hero->setScale(0.5f);
+        root->addChild(hero);
+        return root;
+    }
+    // The same frame through the kept frame and through a renderer drawing it whole, both read back.
+    static std::pair<std::optional<Image>, std::optional<Image>> drawOnBoth(SdlRenderer& kept,
+                                                                            SdlRenderer& whole, Node& root,
+                                                                            const Color4B& clear,
+                                                                            const Rect& viewport) {
+        drawFrame(kept, root, clear, viewport, Size(200, 300));
+        auto shown = kept.readPixels();
+        drawFrame(whole, root, clear, viewport, Size(200, 300));
+        return {std::move(shown), whole.readPixels()};
+    }
 };
 
 }  // namespace
@@ -98,12 +119,8 @@ TEST_F(SdlRenderTest, AKeptFrameShowsExactlyWhatAWholeRedrawShows) {
     auto renderer = SdlRenderer::createOffscreen(200, 300, SdlRenderer::Redraw::Changes);
     auto reference = make(200, 300);
     ASSERT_TRUE(renderer && reference) << allLogs();
-    RefPtr<Node> root = Node::create();
-    root->addChild(LayerColor::create(Color4B{30, 90, 40, 255}, 200, 300));  // the field
-    RefPtr<Sprite> hero = Sprite::create("atlas.png");
-    hero->setPosition(100, 150);
-    hero->setScale(0.5f);
-    root->addChild(hero);
+    RefPtr<Sprite> hero;
+    RefPtr<Node> root = fieldWithHero(Color4B{30, 90, 40, 255}, hero);
     RefPtr<LayerColor> veil = LayerColor::create(Color4B{0, 0, 0, 120}, 120, 80);
     veil->setPosition(10, 10);
     root->addChild(veil);
@@ -142,10 +159,7 @@ TEST_F(SdlRenderTest, AKeptFrameShowsExactlyWhatAWholeRedrawShows) {
     };
     for (const Step& step : steps) {
         step.change();
-        drawFrame(*renderer, *root, clear, viewport, Size(200, 300));
-        auto kept = renderer->readPixels();
-        drawFrame(*reference, *root, clear, viewport, Size(200, 300));
-        auto whole = reference->readPixels();
+        auto [kept, whole] = drawOnBoth(*renderer, *reference, *root, clear, viewport);
         ASSERT_TRUE(kept && whole) << allLogs();
         size_t differing = 0;
         for (size_t i = 0; i < kept->pixels.size(); ++i) differing += kept->pixels[i] != whole->pixels[i];
@@ -161,12 +175,8 @@ TEST_F(SdlRenderTest, UnderADialogsBackdropAKeptFrameShowsTheSamePictureDarkened
     auto renderer = SdlRenderer::createOffscreen(200, 300, SdlRenderer::Redraw::Changes);
     auto reference = make(200, 300);
     ASSERT_TRUE(renderer && reference) << allLogs();
-    RefPtr<Node> root = Node::create();
-    root->addChild(LayerColor::create(Color4B{200, 220, 90, 255}, 200, 300));  // the field
-    RefPtr<Sprite> hero = Sprite::create("atlas.png");
-    hero->setPosition(100, 150);
-    hero->setScale(0.5f);
-    root->addChild(hero);
+    RefPtr<Sprite> hero;
+    RefPtr<Node> root = fieldWithHero(Color4B{200, 220, 90, 255}, hero);
     RefPtr<Sprite> glow = Sprite::create("atlas.png");
     glow->setBlendMode(BlendMode::Additive);
     glow->setPosition(60, 220);
@@ -224,10 +234,7 @@ TEST_F(SdlRenderTest, UnderADialogsBackdropAKeptFrameShowsTheSamePictureDarkened
     };
     for (const Step& step : steps) {
         step.change();
-        drawFrame(*renderer, *root, clear, viewport, Size(200, 300));
-        auto kept = renderer->readPixels();
-        drawFrame(*reference, *root, clear, viewport, Size(200, 300));
-        auto whole = reference->readPixels();
+        auto [kept, whole] = drawOnBoth(*renderer, *reference, *root, clear, viewport);
         ASSERT_TRUE(kept && whole) << allLogs();
         int furthest = 0;
         for (size_t i = 0; i < kept->pixels.size(); ++i)
